@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtColors.h"
 #include "platform/qt/QtPens.h"
+#include "platform/qt/QtStroker.h"
 
 #include <QBrush>
 #include <QColor>
@@ -182,6 +183,14 @@ std::optional<QPen> OutlinePen(std::uint32_t penColor, std::int32_t penWidth, st
     return pen;
 }
 
+// A dashed outline wider than a pixel goes through the image's stroker,
+// which first forgets what the painter stroked before this call.
+void PrepareOutline(QPainter& painter, const std::optional<QPen>& pen)
+{
+    if (pen && pen->style() != Qt::SolidLine && pen->widthF() > 1)
+        ResetDashStroker(painter);
+}
+
 QPolygon RingPolygon(std::span<const SoftedgePoint> ring)
 {
     QPolygon polygon(static_cast<qsizetype>(ring.size()));
@@ -197,13 +206,19 @@ void DrawRing(QPainter& painter, std::span<const SoftedgePoint> ring, const QCol
               const std::optional<QPen>& pen)
 {
     const QPolygon polygon = RingPolygon(ring);
+    PrepareOutline(painter, pen);
     painter.setPen(pen ? *pen : OwnNoPen());
     painter.setBrush(fill);
     painter.drawPolygon(polygon, Qt::OddEvenFill);
     // An open ring's closing edge gets a line of its own besides the one the
-    // polygon already strokes.
-    if (pen && polygon.first() != polygon.last())
-        painter.drawLine(polygon.last(), polygon.first());
+    // polygon already strokes. It goes through the stroker as a polyline of
+    // two points: Qt's own wide lines come out a pixel otherwise where the
+    // painter's clip cuts across them, and the viewer draws a map in clipped
+    // bands.
+    if (pen && polygon.first() != polygon.last()) {
+        const QPoint edge[] = {polygon.last(), polygon.first()};
+        painter.drawPolyline(edge, 2);
+    }
 }
 
 // Every ring is a closed figure of its own, so that the alternate rule cuts
@@ -230,6 +245,7 @@ QPainterPath RingsPath(const SoftedgePoint* points, const std::int32_t* counts, 
 
 void DrawRings(QPainter& painter, const QPainterPath& path, const QColor& fill, const std::optional<QPen>& pen)
 {
+    PrepareOutline(painter, pen);
     painter.setPen(pen ? *pen : OwnNoPen());
     painter.setBrush(fill);
     painter.drawPath(path);
