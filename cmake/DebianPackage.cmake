@@ -24,8 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillmere developers <developers@quillmere.
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop GIS: map viewer and raster calculator")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Lumivar, the map viewer, shows compositions of Idrisi raster and vector
+# CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumivar, the map viewer, shows compositions of Idrisi raster and vector
 layers and MapInfo interchange files, drawn with palettes, symbols,
 hatches and translucent fills, with zoom, pan, legends and the value
 under the cursor.
@@ -36,6 +36,7 @@ rasters cell by cell and reclassifies rasters by tables of value ranges.")
 # see the final prefix (/usr), with the staging folder as DESTDIR.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Run-time needs that no program links, so dpkg-shlibdeps cannot see them:
