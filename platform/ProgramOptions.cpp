@@ -16,12 +16,14 @@ bool HasArgument(int argc, const char* const* argv, std::string_view wanted)
     return false;
 }
 
-// Qt takes its own options with one dash or two.
-bool NamesPlatform(int argc, const char* const* argv)
+// Qt's own "-platform NAME" or X11's "-display NAME", with one dash or two.
+bool ArgumentsChooseDisplay(int argc, const char* const* argv)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (argv[i] && (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform"))
-            return true;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view option = argv[i] ? argv[i] : "";
+        if (option.starts_with("--")) option.remove_prefix(1);
+        if (option == "-platform" || option == "-display") return true;
+    }
     return false;
 }
 
@@ -67,7 +69,7 @@ std::optional<int> RefuseWithoutDisplay(int argc, const char* const* argv, const
         const char* value = variable(name);
         return value && *value;
     };
-    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY") || NamesPlatform(argc, argv))
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY") || ArgumentsChooseDisplay(argc, argv))
         return std::nullopt;
     err << info.Name << " needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
     err.flush();

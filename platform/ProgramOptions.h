@@ -30,10 +30,11 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, c
 // Reads one environment variable: its value, or null when it is not set.
 using TVariableLookup = std::function<const char*(const char*)>;
 
-// Qt needs a display unless a platform is named for it (QT_QPA_PLATFORM, or
-// "-platform NAME" among the arguments, as tests choose "offscreen"). When
-// neither that nor DISPLAY or WAYLAND_DISPLAY is set, writes "<Name> needs a
-// graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set." to `err`
-// and returns the exit status 1; otherwise writes nothing and returns no value.
+// Qt needs a display unless a platform is named for it: QT_QPA_PLATFORM, or
+// "-platform NAME" among the arguments (tests choose "offscreen"). When no
+// platform is named and no display is given (DISPLAY, WAYLAND_DISPLAY, or
+// X11's "-display NAME"), writes "<Name> needs a graphical display: neither
+// DISPLAY nor WAYLAND_DISPLAY is set." to `err` and returns the exit status
+// 1; otherwise writes nothing and returns no value.
 std::optional<int> RefuseWithoutDisplay(int argc, const char* const* argv, const TProgramInfo& info,
                                         std::ostream& err, const TVariableLookup& variable = std::getenv);

@@ -69,6 +69,7 @@ TEST(ProgramOptions, OnlyAProgramWithNeitherDisplayNorChosenPlatformIsRefused)
         {"platform variable", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, false},
         {"platform option", {}, {"-platform", "offscreen", "map.qmc"}, false},
         {"platform option with two dashes", {}, {"--platform", "offscreen"}, false},
+        {"X display option", {}, {"-display", ":1", "map.qmc"}, false},
     };
     for (const TDisplayCase& c : cases) {
         std::vector<const char*> argv{"lumivar"};
