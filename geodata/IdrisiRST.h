@@ -14,7 +14,8 @@
 #include "platform/BulkMemory.h"
 #include "platform/WinTypes.h"
 
-// The default palette, looked for in the program folder.
+// The default palette, looked for in the program folder, then in the
+// installed data folder (FindProgramFile).
 inline constexpr const char* kDefaultPaletteName = "Quillmere.qmp";
 
 // The 40-byte header of a device-independent bitmap.

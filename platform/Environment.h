@@ -29,8 +29,8 @@ struct TEnvironment {
     // The user's decimal separator, for numbers shown to the user; stored
     // numbers always use '.'.
     char DecimalSeparator = '.';
-    // The folder of the program files (the default palette); empty: the
-    // folder of the running executable.
+    // The folder of the program files (the programs themselves, the default
+    // palette); empty: the folder of the running executable.
     std::string ProgramFolder;
     // The interface language, 1 English or 2 Russian; 0: the choice made for
     // the running executable (GetLanguage).
@@ -45,6 +45,19 @@ const TEnvironment& Environment();
 // it once at start; tests go through their one helper, which puts the
 // previous environment back.
 TEnvironment SetEnvironment(TEnvironment environment);
+
+// The program folder with a trailing '/': the environment's, else the folder
+// of the running executable.
+std::string ProgramFolder();
+// The data folder of an installed copy, with a trailing '/': "share/quillmere/"
+// beside the program folder, which is "bin/".
+std::string InstalledDataFolder();
+// A file the programs look for in their own folder (the default palette):
+// the program folder's when it holds one of that name, else the installed
+// data folder's, both without regard to case; when neither does, the name in
+// the program folder. So a build tree, an install under any prefix and the
+// package all find it.
+std::string FindProgramFile(std::string_view name);
 
 // Shows the hourglass for its lifetime, however the scope is left.
 class THourglass {

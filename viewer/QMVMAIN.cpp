@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "platform/Environment.h"
 #include "platform/FileNames.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/BusyCursor.h"
@@ -518,12 +519,11 @@ void TQMVForm::SaveToFileExecute()
 
 void TQMVForm::StartSibling(const QString& program)
 {
-    // Started from the viewer's own folder; a missing program is not reported.
-    QString folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith('/')) folder += '/';
-    // The programs' files are named in lower case here ("rastello"); the
-    // name matches without regard to case, as file names do in this system.
-    Ui().StartProgram(QString::fromStdString(ResolveFileCase((folder + program).toStdString())));
+    // Started from the viewer's own folder, where every layout installs both
+    // programs; a missing program is not reported. The programs' files are
+    // named in lower case here ("rastello"); the name matches without regard
+    // to case, as file names do in this system.
+    Ui().StartProgram(QString::fromStdString(ResolveFileCase(ProgramFolder() + program.toStdString())));
 }
 
 void TQMVForm::RastelloExecute()

@@ -399,8 +399,9 @@ TEST_F(RstTest, PaletteSpecRules)
 
 TEST_F(RstTest, ShippedDefaultPaletteIsFound)
 {
-    // The build copies Quillmere.qmp beside the programs and tests.
-    std::string shipped = ExecutableFolder() + "Quillmere.qmp";
+    // The build puts Quillmere.qmp where an install does, in the data
+    // folder beside the programs' (and tests') bin/.
+    std::string shipped = InstalledDataFolder() + "Quillmere.qmp";
     ASSERT_TRUE(FileExists(shipped));
     EXPECT_EQ(fs::file_size(shipped), 773u);
     TIdrisiRST r;
