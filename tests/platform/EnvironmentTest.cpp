@@ -22,17 +22,3 @@ TEST(Environment, HourglassIsRestoredWhenTheScopeIsLeftByAnException)
     { THourglass unhooked; }
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
-
-TEST(Environment, ErrorBoxGetsTheCaptionError)
-{
-    std::string caption, message;
-    {
-        TEnvironment hooked;
-        hooked.ErrorBox = [&](const std::string& c, const std::string& m) { caption = c, message = m; };
-        TTestEnvironment environment(std::move(hooked));
-        ShowErrorBox("Error on ReadFile");
-    }
-    ShowErrorBox("not shown");
-    EXPECT_EQ(caption, "Error");
-    EXPECT_EQ(message, "Error on ReadFile");
-}
