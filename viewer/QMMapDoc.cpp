@@ -222,7 +222,7 @@ const Layer* TQMMapDoc::AddLayerFile(const std::string& path, const TLayerFormat
     TLayerList reading;
     reading.SetFlag(LayerList->GetFlag());
     reading.TakeProjection(*LayerList);
-    for (std::int32_t i = LayerCount() - 1; i >= 0; --i) reading.InsertFirst(LayerList->Items(i));
+    for (std::int32_t i = 0; i < LayerCount(); ++i) reading.Add(LayerList->Items(i));
     PLayer layer = format.Open(reading, path, options);
     if (!layer) return nullptr;
     layer->Common = 0;

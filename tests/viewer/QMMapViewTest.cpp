@@ -327,9 +327,9 @@ TEST_F(MapViewTest, PaintFailureIsReportedOnce)
     View.viewport()->repaint();
     View.viewport()->repaint();
     QApplication::processEvents();
+    View.SetDoc(&Document);
     ASSERT_EQ(ui->Messages.size(), 1u);
     EXPECT_EQ(ui->Messages[0].Caption, "Error");
-    View.SetDoc(&Document);
 }
 
 namespace {
