@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "Announcements.h"
 #include "MapFiles.h"
 #include "RecordedDialogTest.h"
 #include "geodata/IdrisiRST.h"
@@ -37,6 +38,9 @@ public:
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), AppMessageType(WM_MAPRASTERCHANGED));
         return Seen;
     }
+    // What the last message from a raster dialog named.
+    std::shared_ptr<const Layer> ChangedLayer;
+    const TQMMapDoc* Origin = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,25 +49,14 @@ protected:
             return false;
         ++Seen;
         if (const auto* change = dynamic_cast<const TRasterChangedEvent*>(event)) {
-            Layer = change->ChangedLayer.lock();
+            ChangedLayer = change->ChangedLayer.lock();
             Origin = change->Origin;
         }
         return false;
     }
 
-public:
-    std::shared_ptr<const ::Layer> Layer;
-    const TQMMapDoc* Origin = nullptr;
-
 private:
     int Seen = 0;
-};
-
-// Counts the document's announcements of a changed style.
-class TRestyles : public TLayerObserver {
-public:
-    void LayersChanged(const TLayerChange& change) override { Count += change.Kind == TLayerChange::TKind::Restyled; }
-    int Count = 0;
 };
 
 std::string Palette(std::uint8_t shift)
@@ -265,13 +258,12 @@ TEST_F(RasterDialogTest, ApplyGoesThroughTheDocument)
 {
     Ramp();
     Open();
-    TRestyles restyles;
-    Doc->AddObserver(restyles);
+    const TAnnouncements heard(*Doc);
     Click(W("Apply"));
-    Doc->RemoveObserver(restyles);
-    EXPECT_EQ(restyles.Count, 1);
+    EXPECT_EQ(heard.Count, 1);
+    EXPECT_EQ(heard.Restyles, 1);
     EXPECT_EQ(Messages2030.Count(), 1);
-    EXPECT_EQ(Messages2030.Layer, Doc->Layers().Items(0));
+    EXPECT_EQ(Messages2030.ChangedLayer, Doc->Layers().Items(0));
     EXPECT_EQ(Messages2030.Origin, Doc.get());
 }
 

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <array>
 
+#include "Announcements.h"
 #include "DialogDriving.h"
 #include "LumivarFixture.h"
 #include "MapFrameFixture.h"
@@ -24,13 +25,6 @@
 using namespace lumivartest;
 
 namespace {
-
-// Counts the document's announcements of changes made.
-class TAnnouncements : public TLayerObserver {
-public:
-    void LayersChanged(const TLayerChange&) override { ++Count; }
-    int Count = 0;
-};
 
 // The map as its window shows it, once the events are processed.
 QImage Shown(TQMMapFrame& frame)
@@ -194,14 +188,17 @@ TEST_F(MapFrame, EachCommandIsAnnouncedOnceAndDrawsOnlyTheMapsThatShowIt)
         const std::uint64_t drawn = Frame->MapView().MapDrawings();
         const std::uint64_t otherDrawn = other->Frame().MapView().MapDrawings();
         Recorded->Messages.clear();
-        TAnnouncements heard;
-        Frame->Document().AddObserver(heard);
-        row.Command();
-        const QImage after = Shown(*Frame);
+        int announced = 0;
+        QImage after;
+        {
+            const TAnnouncements heard(Frame->Document());
+            row.Command();
+            after = Shown(*Frame);
+            announced = heard.Count;
+        }
         Shown(other->Frame());
-        Frame->Document().RemoveObserver(heard);
 
-        EXPECT_EQ(heard.Count, row.Announcements);
+        EXPECT_EQ(announced, row.Announcements);
         ExpectRowsMirrorDocument();
         EXPECT_EQ(Frame->MapView().MapDrawings() - drawn, static_cast<std::uint64_t>(row.Drawings));
         EXPECT_EQ(other->Frame().MapView().MapDrawings() - otherDrawn, static_cast<std::uint64_t>(row.OtherDrawings));

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "Announcements.h"
 #include "DialogDriving.h"
 #include "MapFiles.h"
 #include "RecordingUi.h"
@@ -18,21 +19,12 @@ using namespace dialogtest;
 
 namespace {
 
-// Counts the document's announcements of a change made.
-class TAnnouncements : public TLayerObserver {
-public:
-    void LayersChanged(const TLayerChange&) override { ++Count; }
-    int Count = 0;
-};
-
 class LayerPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::tie(Recorded, UiGuard) = RecordingUi::Install();
-        Doc.AddObserver(Heard);
     }
-    void TearDown() override { Doc.RemoveObserver(Heard); }
 
     // A polygon layer with a solid custom style, drawn in its own styles.
     Layer& AreaLayer()
@@ -74,7 +66,7 @@ protected:
     QWidget Owner;
     QWidget* DialogOwner = nullptr;
     TQMMapDoc Doc;
-    TAnnouncements Heard;
+    TAnnouncements Heard{Doc};
     RecordingUi* Recorded = nullptr;
     std::unique_ptr<RecordingUi::Guard> UiGuard;
 };
