@@ -25,11 +25,11 @@
 #include "viewer/DrawGrid.h"
 #include "viewer/FrameToolBars.h"
 #include "viewer/IniFile.h"
+#include "viewer/LRPropDialog.h"
 #include "viewer/LayerCheckList.h"
 #include "viewer/LayerFormats.h"
 #include "viewer/LayerListModel.h"
 #include "viewer/LegendCells.h"
-#include "viewer/LRPropDialog.h"
 #include "viewer/LegendPages.h"
 #include "viewer/QMMapDoc.h"
 #include "viewer/QMMapDocDialogs.h"
@@ -527,7 +527,9 @@ void TQMMapFrame::PageControl1Change()
     }
     const TColorValueArray& legend = layer->Raster->Image->GetLegend();
     const QString path = FromStd(layer->FileName);
-    const auto sameRow = [](const TColorValue& a, const TColorValue& b) { return a.Color == b.Color && a.Text == b.Text; };
+    const auto sameRow = [](const TColorValue& a, const TColorValue& b) {
+        return a.Color == b.Color && a.Text == b.Text;
+    };
     if (path == LegendLayerName && std::ranges::equal(legend, LegendRows, sameRow)) return;
     // The rows first: a legend that could not be copied (out of memory) is
     // not remembered as shown.

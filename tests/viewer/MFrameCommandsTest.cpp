@@ -43,11 +43,13 @@ QImage Shown(TQMMapFrame& frame)
 // shows the layer that changed.
 TEST_F(MapFrame, EachCommandIsAnnouncedOnceAndDrawsOnlyTheMapsThatShowIt)
 {
-    const std::string rivers = Files.WriteMif("rivers", TMapFolder::Region(kWest + 20000, kSouth + 5000, 3000, 0x0000FF));
+    const std::string rivers =
+        Files.WriteMif("rivers", TMapFolder::Region(kWest + 20000, kSouth + 5000, 3000, 0x0000FF));
     const std::string broken = Files.Write("broken.mif", "Version 300\r\nData\r\nRegion 7\r\n");
     const std::string lakes = Files.WriteMif("lakes", TMapFolder::Region(kWest + 5000, kSouth + 12000, 4000, 0xFF00FF));
     const std::string terrain = Raster("terrain");
-    const std::string shared = Files.WriteRaster("shared", "alber-rus", "m", kWest, kWest + 9000, kSouth, kSouth + 9000);
+    const std::string shared =
+        Files.WriteRaster("shared", "alber-rus", "m", kWest, kWest + 9000, kSouth, kSouth + 9000);
     Files.Write("red.qmp", PaletteBytes(std::string(5, '\0'), [](int i) { return std::array{255, i, 0}; }));
     const std::string composition = Composition("one.qmc", {"rivers.mif"});
     const std::string second = Composition("two.qmc", {"lakes.mif"});
@@ -137,8 +139,8 @@ TEST_F(MapFrame, EachCommandIsAnnouncedOnceAndDrawsOnlyTheMapsThatShowIt)
          {},
          [&]() {
              TLayerList elsewhere;
-             QCoreApplication::postEvent(qApp, new TRasterChangedEvent(elsewhere.AddRasterLayer(shared, "", true, true, 1),
-                                                                       nullptr));
+             const PLayer layer = elsewhere.AddRasterLayer(shared, "", true, true, 1);
+             QCoreApplication::postEvent(qApp, new TRasterChangedEvent(layer, nullptr));
              PostAppMessage(WM_MAPRASTERCHANGED);
          },
          0, 0, 0},

@@ -424,39 +424,42 @@ TStyleSet AreaSet(std::int32_t opacity)
 // once it is made: a list model can call Qt's begin and end around it.
 TEST(MapDoc, EachChangeIsAnnouncedBeforeAndAfterItIsMade)
 {
+    using TDoc = TDocWithLayers;
     struct Row {
         const char* Name;
-        std::function<void(TDocWithLayers&)> Change;
+        std::function<void(TDoc&)> Change;
         Strings Announced;
     };
     const Row rows[] = {
-        {"move", [](TDocWithLayers& d) { d.Doc.MoveLayer("b", -1); }, {"before Moved 1 0: A B C", "after Moved 1 0: B A C"}},
-        {"move two places", [](TDocWithLayers& d) { d.Doc.MoveLayer("a", 2); },
+        {"move", [](TDoc& d) { d.Doc.MoveLayer("b", -1); }, {"before Moved 1 0: A B C", "after Moved 1 0: B A C"}},
+        {"move two places", [](TDoc& d) { d.Doc.MoveLayer("a", 2); },
          {"before Moved 0 2: A B C", "after Moved 0 2: C B A"}},
-        {"move out of the list", [](TDocWithLayers& d) { EXPECT_THROW(d.Doc.MoveLayer("C", +1), ERangeError); }, {}},
-        {"remove", [](TDocWithLayers& d) { d.Doc.RemoveLayer("b"); }, {"before Removed 1 -1: A B C", "after Removed 1 -1: A C"}},
+        {"move out of the list", [](TDoc& d) { EXPECT_THROW(d.Doc.MoveLayer("C", +1), ERangeError); }, {}},
+        {"remove", [](TDoc& d) { d.Doc.RemoveLayer("b"); },
+         {"before Removed 1 -1: A B C", "after Removed 1 -1: A C"}},
         {"remove a common layer",
-         [](TDocWithLayers& d) {
+         [](TDoc& d) {
              d.B->Common = 1;
              EXPECT_EQ(d.Doc.RemoveLayer("b"), 1);
          },
          {}},
-        {"remove what is not there", [](TDocWithLayers& d) { d.Doc.RemoveLayer("x"); }, {}},
-        {"toggle", [](TDocWithLayers& d) { d.Doc.ToggleLayerVisible("c"); }, {"before Shown 2 -1: A B C", "after Shown 2 -1: A B C"}},
-        {"restyle", [](TDocWithLayers& d) { EXPECT_TRUE(d.Doc.StoreCustomStyle("B", AreaSet(90), true)); },
+        {"remove what is not there", [](TDoc& d) { d.Doc.RemoveLayer("x"); }, {}},
+        {"toggle", [](TDoc& d) { d.Doc.ToggleLayerVisible("c"); },
+         {"before Shown 2 -1: A B C", "after Shown 2 -1: A B C"}},
+        {"restyle", [](TDoc& d) { EXPECT_TRUE(d.Doc.StoreCustomStyle("B", AreaSet(90), true)); },
          {"before Restyled 1 -1: A B C", "after Restyled 1 -1: A B C"}},
         {"restyle that fails",
-         [](TDocWithLayers& d) { EXPECT_THROW(d.Doc.StoreCustomStyle("B", AreaSet(1 << 20), true), ERangeError); },
+         [](TDoc& d) { EXPECT_THROW(d.Doc.StoreCustomStyle("B", AreaSet(1 << 20), true), ERangeError); },
          {"before Restyled 1 -1: A B C", "after Restyled 1 -1: A B C"}},
-        {"a style of no kind", [](TDocWithLayers& d) { EXPECT_FALSE(d.Doc.StoreCustomStyle("B", TStyleSet{}, true)); }, {}},
-        {"a display range of no raster", [](TDocWithLayers& d) { EXPECT_FALSE(d.Doc.SetRasterRange("B", true, 0, 1)); }, {}},
-        {"a shared layer restyled elsewhere", [](TDocWithLayers& d) { EXPECT_TRUE(d.Doc.AnnounceRestyled(*d.C)); },
+        {"a style of no kind", [](TDoc& d) { EXPECT_FALSE(d.Doc.StoreCustomStyle("B", TStyleSet{}, true)); }, {}},
+        {"a display range of no raster", [](TDoc& d) { EXPECT_FALSE(d.Doc.SetRasterRange("B", true, 0, 1)); }, {}},
+        {"a shared layer restyled elsewhere", [](TDoc& d) { EXPECT_TRUE(d.Doc.AnnounceRestyled(*d.C)); },
          {"before Restyled 2 -1: A B C", "after Restyled 2 -1: A B C"}},
         {"a layer of another document restyled",
-         [](TDocWithLayers& d) { EXPECT_FALSE(d.Doc.AnnounceRestyled(*MakeLayer("A", 0))); }, {}},
-        {"reset", [](TDocWithLayers& d) { d.Doc.ResetDocument(); }, {"before Reset -1 -1: A B C", "after Reset -1 -1:"}},
+         [](TDoc& d) { EXPECT_FALSE(d.Doc.AnnounceRestyled(*MakeLayer("A", 0))); }, {}},
+        {"reset", [](TDoc& d) { d.Doc.ResetDocument(); }, {"before Reset -1 -1: A B C", "after Reset -1 -1:"}},
         {"several changes in one update",
-         [](TDocWithLayers& d) {
+         [](TDoc& d) {
              TQMMapDoc::TUpdate outer(d.Doc);
              d.Doc.MoveLayer("a", +1);
              {
@@ -466,11 +469,11 @@ TEST(MapDoc, EachChangeIsAnnouncedBeforeAndAfterItIsMade)
              outer.End();
          },
          {"before Reset -1 -1: A B C", "after Reset -1 -1: B A"}},
-        {"an update without a change", [](TDocWithLayers& d) { TQMMapDoc::TUpdate update(d.Doc); }, {}},
+        {"an update without a change", [](TDoc& d) { TQMMapDoc::TUpdate update(d.Doc); }, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        TDocWithLayers d;
+        TDoc d;
         TChangeLog log(d.Doc);
         d.Doc.AddObserver(log);
         row.Change(d);
