@@ -593,7 +593,6 @@ void TIdrisiRST::Commit(TBuild& build)
     Bits = std::move(build.Bits);
     Histogram = std::move(build.Histogram);
     Legend = std::move(build.Legend);
-    LegendChanged = true;
 }
 
 void TIdrisiRST::SetDisplayRange(bool stretch, double min, double max)
@@ -606,7 +605,8 @@ void TIdrisiRST::SetDisplayRange(bool stretch, double min, double max)
     Commit(build);
 }
 
-bool TIdrisiRST::GetValueAt(std::int32_t column, std::int32_t row, bool second, std::string& name, double& value)
+bool TIdrisiRST::GetValueAt(std::int32_t column, std::int32_t row, bool second, std::string& name,
+                            double& value) const
 {
     name.clear();
     if (column < 0 || column >= Header.Columns || row < 0 || row >= Header.Rows) return false;

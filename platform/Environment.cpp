@@ -61,8 +61,3 @@ THourglass::~THourglass()
     } catch (...) {
     }
 }
-
-void ShowErrorBox(const std::string& message)
-{
-    if (Environment().ErrorBox) Environment().ErrorBox("Error", message);
-}

@@ -1,11 +1,11 @@
 #pragma once
 // What the libraries ask of the program around them: the hourglass during
-// long reads, the error box of a reader that reports instead of raising, the
-// installed fonts, the user's decimal separator, where the program files are,
-// the interface language, and the dialogs of the window layer. Each program
-// installs its environment once at start; until then every member has a
-// headless default, so tests, fuzzers and the calculator's engine run
-// without a window.
+// long reads, the installed fonts, the user's decimal separator, where the
+// program files are, the interface language, and the dialogs of the window
+// layer. Libraries report failures by raising; only the window layer shows
+// them. Each program installs its environment once at start; until then
+// every member has a headless default, so tests, fuzzers and the
+// calculator's engine run without a window.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,9 +17,6 @@ struct TEnvironment {
     // Called with true when a long operation starts and false when it ends;
     // calls nest. Empty: no cursor.
     std::function<void(bool busy)> Hourglass;
-    // Shows a message in a box with the given caption and an OK button.
-    // Empty: nothing is shown.
-    std::function<void(const std::string& caption, const std::string& message)> ErrorBox;
     // Whether a font family is installed, the name compared without regard
     // to case. Empty: no font counts as installed.
     std::function<bool(const std::string& family)> FontInstalled;
@@ -67,6 +64,3 @@ public:
     THourglass(const THourglass&) = delete;
     THourglass& operator=(const THourglass&) = delete;
 };
-
-// Passes the message to the error box with the caption "Error".
-void ShowErrorBox(const std::string& message);

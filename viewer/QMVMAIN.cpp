@@ -27,6 +27,7 @@
 #include "platform/qt/UiServices.h"
 #include "viewer/ABOUT.h"
 #include "viewer/Composition.h"
+#include "viewer/LRPropDialog.h"
 #include "viewer/LayerFormats.h"
 #include "viewer/MFrame.h"
 #include "viewer/MapPropDialog.h"
@@ -382,9 +383,13 @@ bool TQMVForm::AppMessage(const QEvent& message)
     case WM_MAPHINTS:
         ZStateExecute();
         return true;
-    case WM_MAPRASTERCHANGED:
-        for (TQMMap2* child : Children()) child->Frame().RefreshRasterLegend();
+    case WM_MAPRASTERCHANGED: {
+        // From a raster dialog it names the layer changed: the maps that show
+        // it are drawn anew, no other.
+        const auto* change = dynamic_cast<const TRasterChangedEvent*>(&message);
+        for (TQMMap2* child : Children()) child->Frame().RasterChanged(change);
         return true;
+    }
     default:
         return false;
     }

@@ -24,20 +24,6 @@ TEST(Environment, HourglassIsRestoredWhenTheScopeIsLeftByAnException)
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
-TEST(Environment, ErrorBoxGetsTheCaptionError)
-{
-    std::string caption, message;
-    {
-        TEnvironment hooked;
-        hooked.ErrorBox = [&](const std::string& c, const std::string& m) { caption = c, message = m; };
-        TTestEnvironment environment(std::move(hooked));
-        ShowErrorBox("Error on ReadFile");
-    }
-    ShowErrorBox("not shown");
-    EXPECT_EQ(caption, "Error");
-    EXPECT_EQ(message, "Error on ReadFile");
-}
-
 TEST(Environment, ProgramFilesAreFoundBesideTheProgramThenInTheInstalledDataFolder)
 {
     TTempFolder prefix;
