@@ -55,7 +55,9 @@ struct TMapWindow {
 
     TMapWindow()
     {
-        Doc.Layers().InsertFirst(MillionPolygons());
+        TLayerList layers;
+        layers.InsertFirst(MillionPolygons());
+        Doc.MergeLayers(layers, true);
         View.SetDoc(&Doc);
         View.show();
         const QSize frame = View.size() - View.viewport()->size();

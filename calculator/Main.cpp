@@ -20,6 +20,7 @@
 
 #include "calculator/CommandSteps.h"
 #include "calculator/Processing.h"
+#include "calculator/RastelloIcon.h"
 #include "calculator/ReClass.h"
 #include "calculator/Settings.h"
 #include "platform/ProgramOptions.h"
@@ -27,7 +28,6 @@
 #include "platform/qt/ErrorReport.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/UiServices.h"
-#include "resources/rastello.xpm"
 
 namespace {
 
@@ -135,11 +135,6 @@ const std::vector<std::vector<TKeypadKey>> kKeypadRows = {
      {"Bexp", "exp", "exp", TKeyAction::Function},
      {"Bln", "ln", "ln", TKeyAction::Function}},
 };
-
-QPixmap RastelloIcon()
-{
-    return QPixmap(rastello_xpm);
-}
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {

@@ -1,8 +1,6 @@
 // Rastello, the raster calculator: one main window with the image-folder
 // settings, the reclassification dialog and the about box it owns.
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "calculator/Main.h"
@@ -18,25 +16,13 @@ constexpr TProgramInfo kRastello{
     "reclassifies rasters by tables of value ranges.",
     {}, {}};
 
-// Qt aborts when it finds no display; say why instead.
-bool DisplayAvailable()
-{
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (const auto status = AnswerInformationOptions(argc, argv, kRastello, std::cout)) return *status;
-    if (!DisplayAvailable()) {
-        std::fputs("Rastello needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
-        return 1;
-    }
+    // Qt aborts when it finds no display; say why instead.
+    if (const auto status = RefuseWithoutDisplay(argc, argv, kRastello, std::cerr)) return *status;
     TGuardedApplication app(argc, argv);
     QApplication::setOrganizationName("Quillmere");
     QApplication::setApplicationName("Rastello");

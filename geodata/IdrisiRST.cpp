@@ -35,12 +35,6 @@ constexpr std::int64_t kParallelFromBytes = std::int64_t(1) << 20;
 
 // ---- environment -------------------------------------------------------
 
-std::string ProgramFolder()
-{
-    const std::string& folder = Environment().ProgramFolder;
-    return IncludeTrailingPathDelimiter(folder.empty() ? ExecutableFolder() : folder);
-}
-
 std::uint8_t Language()
 {
     return Environment().Language != 0 ? Environment().Language : GetLanguage(ExecutablePath());
@@ -419,7 +413,7 @@ bool HasFolderPart(const std::string& name)
 
 TPaletteChoice ResolvePaletteSpec(const std::string& spec)
 {
-    TPaletteChoice fallback{ProgramFolder() + kDefaultPaletteName};
+    TPaletteChoice fallback{FindProgramFile(kDefaultPaletteName)};
     if (spec.empty()) return fallback;
 
     TPaletteChoice choice;
@@ -434,9 +428,9 @@ TPaletteChoice ResolvePaletteSpec(const std::string& spec)
         }
     }
     if (!FileExists(choice.FileName) && !HasFolderPart(choice.FileName)) {
-        std::string inProgramFolder = ProgramFolder() + choice.FileName;
-        if (!FileExists(inProgramFolder)) return fallback;
-        choice.FileName = inProgramFolder;
+        std::string shipped = FindProgramFile(choice.FileName);
+        if (!FileExists(shipped)) return fallback;
+        choice.FileName = shipped;
     }
     return choice;
 }
@@ -599,7 +593,6 @@ void TIdrisiRST::Commit(TBuild& build)
     Bits = std::move(build.Bits);
     Histogram = std::move(build.Histogram);
     Legend = std::move(build.Legend);
-    LegendChanged = true;
 }
 
 void TIdrisiRST::SetDisplayRange(bool stretch, double min, double max)
@@ -612,7 +605,8 @@ void TIdrisiRST::SetDisplayRange(bool stretch, double min, double max)
     Commit(build);
 }
 
-bool TIdrisiRST::GetValueAt(std::int32_t column, std::int32_t row, bool second, std::string& name, double& value)
+bool TIdrisiRST::GetValueAt(std::int32_t column, std::int32_t row, bool second, std::string& name,
+                            double& value) const
 {
     name.clear();
     if (column < 0 || column >= Header.Columns || row < 0 || row >= Header.Rows) return false;

@@ -14,7 +14,8 @@
 #include "platform/BulkMemory.h"
 #include "platform/WinTypes.h"
 
-// The default palette, looked for in the program folder.
+// The default palette, looked for in the program folder, then in the
+// installed data folder (FindProgramFile).
 inline constexpr const char* kDefaultPaletteName = "Quillmere.qmp";
 
 // The 40-byte header of a device-independent bitmap.
@@ -77,15 +78,13 @@ public:
     // The value of one cell (row counted from the south edge), read from the
     // cell file, and its category name (the Russian one when `second`).
     // False outside the raster or when the cell file no longer holds it.
-    bool GetValueAt(std::int32_t column, std::int32_t row, bool second, std::string& name, double& value);
+    bool GetValueAt(std::int32_t column, std::int32_t row, bool second, std::string& name, double& value) const;
     // The pixel rectangle of `rect` (reference units), rows counted from the
     // south edge; (-1,-1,-1,-1) when the raster's extent is degenerate.
     TRect MapRectToPixels(const TDoubleRect& rect) const;
     TDoubleRect GetBounds() const;
 
     const TColorValueArray& GetLegend() const { return Legend; }
-    bool GetLegendChanged() const { return LegendChanged; }
-    void ClearLegendChanged() { LegendChanged = false; }
     // The pixel rows, bottom-up, DibRowBytes(GetColumns()) bytes each;
     // nullptr before the image is loaded.
     const std::uint8_t* GetBits() const { return Bits.empty() ? nullptr : Bits.data(); }
@@ -129,5 +128,4 @@ private:
     bool Stretch = true;
     ZHistogrammArray Histogram;
     TColorValueArray Legend;
-    bool LegendChanged = false;
 };

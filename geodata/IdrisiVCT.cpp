@@ -209,7 +209,6 @@ bool TIdrisiVCT::Open(const std::string& fileName)
         ReadVct(fileName);
     } catch (const QMError& e) {
         LastErrorText = e.what();
-        ShowErrorBox(LastErrorText);
         return false;
     }
     return true;

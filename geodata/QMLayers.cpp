@@ -182,10 +182,20 @@ std::int32_t TLayerList::Count() const
     return static_cast<std::int32_t>(Layers.size());
 }
 
-const PLayer& TLayerList::Items(std::int32_t index) const
+const PLayer& TLayerList::At(std::int32_t index) const
 {
     QM_ASSERT(kUnit, index >= 0 && index < Count());
     return Layers[static_cast<std::size_t>(index)];
+}
+
+const PLayer& TLayerList::Items(std::int32_t index)
+{
+    return At(index);
+}
+
+std::shared_ptr<const Layer> TLayerList::Items(std::int32_t index) const
+{
+    return At(index);
 }
 
 void TLayerList::Clear()

@@ -116,8 +116,10 @@ public:
     void ReleaseLayers(TReleaseScope scope);
 
     std::int32_t Count() const;
-    // An index outside 0..Count-1 raises the assertion error.
-    const PLayer& Items(std::int32_t index) const;
+    // An index outside 0..Count-1 raises the assertion error. A list seen
+    // as const lends its layers for reading only.
+    const PLayer& Items(std::int32_t index);
+    std::shared_ptr<const Layer> Items(std::int32_t index) const;
     // Empties the list; the layers are not released.
     void Clear();
     void InsertFirst(PLayer layer);
@@ -166,6 +168,7 @@ public:
 
 private:
     struct TVectorSource;
+    const PLayer& At(std::int32_t index) const;
     PLayer AddVectorSource(TVectorSource& source, const std::string& fileName, std::int16_t visible, bool owned,
                            bool adoptUniformStyle);
     void ResetWhenEmpty();

@@ -1,6 +1,9 @@
 #include "platform/Environment.h"
 
+#include <filesystem>
 #include <utility>
+
+#include "platform/FileNames.h"
 
 namespace {
 
@@ -23,6 +26,28 @@ TEnvironment SetEnvironment(TEnvironment environment)
     return environment;
 }
 
+std::string ProgramFolder()
+{
+    const std::string& folder = Environment().ProgramFolder;
+    return IncludeTrailingPathDelimiter(folder.empty() ? ExecutableFolder() : folder);
+}
+
+std::string InstalledDataFolder()
+{
+    // Lexically: the program folder comes from /proc/self/exe, where every
+    // link is already resolved, and messages should show "/usr/share".
+    const std::filesystem::path data = std::filesystem::path(ProgramFolder()) / "../share/quillmere/";
+    return data.lexically_normal().string();
+}
+
+std::string FindProgramFile(std::string_view name)
+{
+    const std::string inProgramFolder = ProgramFolder() + std::string(name);
+    if (FileExists(inProgramFolder)) return inProgramFolder;
+    const std::string inDataFolder = InstalledDataFolder() + std::string(name);
+    return FileExists(inDataFolder) ? inDataFolder : inProgramFolder;
+}
+
 THourglass::THourglass()
 {
     if (Environment().Hourglass) Environment().Hourglass(true);
@@ -35,9 +60,4 @@ THourglass::~THourglass()
         if (Environment().Hourglass) Environment().Hourglass(false);
     } catch (...) {
     }
-}
-
-void ShowErrorBox(const std::string& message)
-{
-    if (Environment().ErrorBox) Environment().ErrorBox("Error", message);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // What the libraries ask of the program around them: the hourglass during
-// long reads, the error box of a reader that reports instead of raising, the
-// installed fonts, the user's decimal separator, where the program files are,
-// the interface language, and the dialogs of the window layer. Each program
-// installs its environment once at start; until then every member has a
-// headless default, so tests, fuzzers and the calculator's engine run
-// without a window.
+// long reads, the installed fonts, the user's decimal separator, where the
+// program files are, the interface language, and the dialogs of the window
+// layer. Libraries report failures by raising; only the window layer shows
+// them. Each program installs its environment once at start; until then
+// every member has a headless default, so tests, fuzzers and the
+// calculator's engine run without a window.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,9 +17,6 @@ struct TEnvironment {
     // Called with true when a long operation starts and false when it ends;
     // calls nest. Empty: no cursor.
     std::function<void(bool busy)> Hourglass;
-    // Shows a message in a box with the given caption and an OK button.
-    // Empty: nothing is shown.
-    std::function<void(const std::string& caption, const std::string& message)> ErrorBox;
     // Whether a font family is installed, the name compared without regard
     // to case. Empty: no font counts as installed.
     std::function<bool(const std::string& family)> FontInstalled;
@@ -29,8 +26,8 @@ struct TEnvironment {
     // The user's decimal separator, for numbers shown to the user; stored
     // numbers always use '.'.
     char DecimalSeparator = '.';
-    // The folder of the program files (the default palette); empty: the
-    // folder of the running executable.
+    // The folder of the program files (the programs themselves, the default
+    // palette); empty: the folder of the running executable.
     std::string ProgramFolder;
     // The interface language, 1 English or 2 Russian; 0: the choice made for
     // the running executable (GetLanguage).
@@ -46,6 +43,19 @@ const TEnvironment& Environment();
 // previous environment back.
 TEnvironment SetEnvironment(TEnvironment environment);
 
+// The program folder with a trailing '/': the environment's, else the folder
+// of the running executable.
+std::string ProgramFolder();
+// The data folder of an installed copy, with a trailing '/': "share/quillmere/"
+// beside the program folder, which is "bin/".
+std::string InstalledDataFolder();
+// A file the programs look for in their own folder (the default palette):
+// the program folder's when it holds one of that name, else the installed
+// data folder's, both without regard to case; when neither does, the name in
+// the program folder. So a build tree, an install under any prefix and the
+// package all find it.
+std::string FindProgramFile(std::string_view name);
+
 // Shows the hourglass for its lifetime, however the scope is left.
 class THourglass {
 public:
@@ -54,6 +64,3 @@ public:
     THourglass(const THourglass&) = delete;
     THourglass& operator=(const THourglass&) = delete;
 };
-
-// Passes the message to the error box with the caption "Error".
-void ShowErrorBox(const std::string& message);

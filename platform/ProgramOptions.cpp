@@ -16,6 +16,17 @@ bool HasArgument(int argc, const char* const* argv, std::string_view wanted)
     return false;
 }
 
+// Qt's own "-platform NAME" or X11's "-display NAME", with one dash or two.
+bool ArgumentsChooseDisplay(int argc, const char* const* argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view option = argv[i] ? argv[i] : "";
+        if (option.starts_with("--")) option.remove_prefix(1);
+        if (option == "-platform" || option == "-display") return true;
+    }
+    return false;
+}
+
 void WriteOption(std::ostream& out, std::string_view name, std::string_view text)
 {
     out << "  " << std::left << std::setw(12) << name << text << "\n";
@@ -49,4 +60,18 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, c
         return std::nullopt;
     out.flush();
     return out ? 0 : 1;
+}
+
+std::optional<int> RefuseWithoutDisplay(int argc, const char* const* argv, const TProgramInfo& info,
+                                        std::ostream& err, const TVariableLookup& variable)
+{
+    auto set = [&](const char* name) {
+        const char* value = variable(name);
+        return value && *value;
+    };
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY") || ArgumentsChooseDisplay(argc, argv))
+        return std::nullopt;
+    err << info.Name << " needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
+    err.flush();
+    return 1;
 }

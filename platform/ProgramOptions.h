@@ -1,7 +1,10 @@
 #pragma once
 // The two options every Linux program answers without starting: --help and
 // --version print to standard output and end the program before it needs a
-// display or opens a window. Standard library only.
+// display or opens a window; and the one line a program says, instead of
+// Qt's abort, when there is no display to open. Standard library only.
+#include <cstdlib>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string_view>
@@ -23,3 +26,15 @@ const char* ProgramVersion();
 // keep their meaning.
 std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, const TProgramInfo& info,
                                             std::ostream& out);
+
+// Reads one environment variable: its value, or null when it is not set.
+using TVariableLookup = std::function<const char*(const char*)>;
+
+// Qt needs a display unless a platform is named for it: QT_QPA_PLATFORM, or
+// "-platform NAME" among the arguments (tests choose "offscreen"). When no
+// platform is named and no display is given (DISPLAY, WAYLAND_DISPLAY, or
+// X11's "-display NAME"), writes "<Name> needs a graphical display: neither
+// DISPLAY nor WAYLAND_DISPLAY is set." to `err` and returns the exit status
+// 1; otherwise writes nothing and returns no value.
+std::optional<int> RefuseWithoutDisplay(int argc, const char* const* argv, const TProgramInfo& info,
+                                        std::ostream& err, const TVariableLookup& variable = std::getenv);

@@ -1,10 +1,12 @@
 # Installs the build into a scratch prefix and checks what a user gets: the
-# one program folder with what the programs look for beside themselves
-# (both programs, Softedge, the default palette and Rastello's icon), and
-# under share/ what the desktop reads, checked with the desktop's own
-# validators: the desktop entries, the icons at every size, the
-# compositions' file type and the AppStream descriptions. The prefix is
-# removed afterwards, whatever the outcome.
+# layout a Linux system expects (only the programs in bin/, Softedge in the
+# private lib/quillmere/ that the programs' run path names, the default
+# palette under share/quillmere/, the manual pages and the package's
+# documents), programs that start from there, and under share/ what the
+# desktop reads, checked with the desktop's own validators: the desktop
+# entries, the icons at every size, the compositions' file type and the
+# AppStream descriptions. The prefix is removed afterwards, whatever the
+# outcome.
 # cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch folder> -DICON_SIZES=<n,n...> -P InstalledFolder.cmake
 string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
 file(REMOVE_RECURSE "${PREFIX}")
@@ -15,9 +17,23 @@ if(NOT result EQUAL 0)
   list(APPEND faults "cmake --install failed: ${errors}")
 endif()
 
-foreach(name lumivar rastello libsoftedge.so Quillmere.qmp rastello.xpm)
-  if(NOT EXISTS "${PREFIX}/bin/${name}")
-    list(APPEND faults "bin/ lacks ${name}")
+file(GLOB programs RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/*")
+list(SORT programs)
+if(NOT programs STREQUAL "lumivar;rastello")
+  list(APPEND faults "bin/ holds ${programs}, not just lumivar and rastello")
+endif()
+foreach(name lib/quillmere/libsoftedge.so share/quillmere/Quillmere.qmp share/man/man1/lumivar.1.gz
+             share/man/man1/rastello.1.gz share/doc/quillmere/copyright share/doc/quillmere/changelog.gz)
+  if(NOT EXISTS "${PREFIX}/${name}")
+    list(APPEND faults "the install lacks ${name}")
+  endif()
+endforeach()
+# Each installed program starts: Lumivar finds Softedge through its run path.
+foreach(program lumivar rastello)
+  execute_process(COMMAND "${PREFIX}/bin/${program}" --version RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    list(APPEND faults "the installed ${program} --version: exit ${result}: ${output}")
   endif()
 endforeach()
 

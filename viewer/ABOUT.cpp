@@ -10,27 +10,23 @@
 #include <QVBoxLayout>
 
 #include "platform/ProgramOptions.h"
+#include "platform/qt/FormParts.h"
 
 QPixmap ProgramIcon(int size)
 {
-    QPixmap icon(size, size);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Drawn on a grid of 32; other sizes scale the same drawing.
-    painter.scale(size / 32.0, size / 32.0);
-    painter.setPen(QPen(QColor(60, 60, 60), 1));
-    painter.setBrush(QColor(150, 190, 98));
-    painter.drawRect(2, 4, 27, 23);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(196, 150, 84));
-    painter.drawEllipse(QPoint(19, 13), 7, 5);
-    painter.setBrush(QColor(250, 250, 250));
-    painter.drawEllipse(QPoint(20, 12), 2, 2);
-    painter.setPen(QPen(QColor(40, 90, 200), 2));
-    painter.drawLine(4, 24, 13, 17);
-    painter.drawLine(13, 17, 16, 25);
-    return icon;
+    return DrawnIcon(size, [](QPainter& painter) {
+        painter.setPen(QPen(QColor(60, 60, 60), 1));
+        painter.setBrush(QColor(150, 190, 98));
+        painter.drawRect(2, 4, 27, 23);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(196, 150, 84));
+        painter.drawEllipse(QPoint(19, 13), 7, 5);
+        painter.setBrush(QColor(250, 250, 250));
+        painter.drawEllipse(QPoint(20, 12), 2, 2);
+        painter.setPen(QPen(QColor(40, 90, 200), 2));
+        painter.drawLine(4, 24, 13, 17);
+        painter.drawLine(13, 17, 16, 25);
+    });
 }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)

@@ -240,13 +240,13 @@ PLayer StandInFor(const Layer& layer)
 
 } // namespace
 
-void TQMMapDoc::TryComposition(const TIniFile& ini, bool common, const std::vector<PLayer>& kept) const
+void TQMMapDoc::TryComposition(const TIniFile& ini, bool common, const std::vector<const Layer*>& kept) const
 {
     TQMMapDoc trial;
     trial.RootFolder = RootFolder;
     trial.PaletteFolder = PaletteFolder;
     trial.DefaultPalette = DefaultPalette;
-    for (const PLayer& layer : kept) trial.LayerList->Add(StandInFor(*layer));
+    for (const Layer* layer : kept) trial.LayerList->Add(StandInFor(*layer));
     if (!kept.empty()) trial.LayerList->TakeProjection(*LayerList);
     trial.LoadComposition(ini, common);
 }
@@ -256,7 +256,7 @@ void TQMMapDoc::LoadComposition(const TIniFile& ini, bool common)
     std::vector<PLayer> added;
     // The whole read is one change of the layers, also when it fails.
     TUpdate update(*this);
-    Announce(TLayerChange{});
+    AnnounceChanging(TLayerChange{});
     try {
         std::int32_t sections = 0;
         for (const std::string& section : ini.ReadSections())

@@ -1,7 +1,7 @@
 #include "viewer/LRPropDialog.h"
 
-#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,6 +26,7 @@
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormParts.h"
 #include "platform/qt/UiServices.h"
+#include "viewer/QMMapDoc.h"
 
 namespace {
 
@@ -89,6 +90,11 @@ std::string RangeValueText(double value)
     return text;
 }
 
+TRasterChangedEvent::TRasterChangedEvent(std::weak_ptr<const Layer> layer, const TQMMapDoc* origin)
+    : QEvent(AppMessageType(WM_MAPRASTERCHANGED)), ChangedLayer(std::move(layer)), Origin(origin)
+{
+}
+
 TLRPropDlg::TLRPropDlg(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("LRPropDlg"));
@@ -145,6 +151,12 @@ TLRPropDlg::TLRPropDlg(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
 }
 
+void TLRPropDlg::SetEditedLayer(TQMMapDoc& document, std::shared_ptr<const Layer> layer)
+{
+    Document = &document;
+    EditedLayer = std::move(layer);
+}
+
 void TLRPropDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -166,7 +178,7 @@ void TLRPropDlg::ShowError(const std::exception& error)
 
 void TLRPropDlg::FormActivate()
 {
-    if (!EditedLayer || !EditedLayer->Raster || !EditedLayer->Raster->Image) return;
+    if (!Document || !EditedLayer || !EditedLayer->Raster || !EditedLayer->Raster->Image) return;
     RasterData = EditedLayer->Raster.get();
     const TIdrisiRST& image = *RasterData->Image;
     FileName->setText(QString::fromStdString(EditedLayer->FileName));
@@ -306,21 +318,17 @@ void TLRPropDlg::ApplyDisplayRange()
 // The raster ignores a range it cannot show; the frames are told either way.
 void TLRPropDlg::CommitDisplayRange()
 {
-    RasterData->Image->SetDisplayRange(AutoscaleCB->isChecked(), RangeLow, RangeHigh);
-    RepaintView();
-    PostAppMessage(WM_MAPRASTERCHANGED);
+    Document->SetRasterRange(EditedLayer->FileName, AutoscaleCB->isChecked(), RangeLow, RangeHigh);
+    PostRasterChanged();
 }
 
-void TLRPropDlg::RepaintView()
+void TLRPropDlg::PostRasterChanged()
 {
-    if (RasterChanged) RasterChanged();
-    if (!MapView) return;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(MapView)) area->viewport()->repaint();
-    else MapView->repaint();
+    QCoreApplication::postEvent(QCoreApplication::instance(), new TRasterChangedEvent(EditedLayer, Document));
 }
 
-// The palette is loaded before its name is taken, so a file that cannot be
-// read leaves the layer's palette and its name as they were.
+// A file that cannot be read leaves the layer's palette and its name as
+// they were.
 void TLRPropDlg::PalBtnClick()
 {
     try {
@@ -334,11 +342,11 @@ void TLRPropDlg::PalBtnClick()
         const QString chosen = ChooseFileName(this, TFileDialogKind::Open, QStringLiteral("RasterPalette"), request);
         if (chosen.isEmpty()) return;
         const std::string fileName = chosen.toStdString();
-        RasterData->Image->LoadPalette(fileName);
+        Document->SetRasterPalette(EditedLayer->FileName, fileName);
         PaletteName = fileName;
         Palname->setText(QString::fromStdString(ExtractFileName(PaletteName)));
-        RasterData->PaletteFile = PaletteName;
-        RepaintView();
+        // A map that shares the layer shows the new colours too.
+        PostRasterChanged();
     } catch (const std::exception& error) {
         ShowError(error);
     }

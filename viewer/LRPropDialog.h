@@ -2,21 +2,36 @@
 // "Rastr Layer Properties": the dialog of one raster layer. It shows the
 // layer's file, palette and value range and lets the user move the display
 // range with two scroll bars or by typing, switch autoscaling and choose
-// another palette. Changes go into the raster object at once, on "Apply",
-// on "Close" and on a new palette; the map is repainted, and every frame is
-// told (message 2030) to rebuild its raster legend.
+// another palette. Changes go to the raster through the map's document at
+// once, on "Apply", on "Close" and on a new palette; the document's
+// announcement redraws the map, and message 2030 tells every frame to
+// rebuild its raster legend and every other map that shows the layer to
+// draw it anew.
 #include <QDialog>
+#include <QEvent>
 #include <QString>
 #include <exception>
-#include <functional>
+#include <memory>
 #include <string>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class TQMMapDoc;
 struct Layer;
 struct RastrLayer;
+
+// Message 2030 as the dialog posts it: the layer whose raster changed and
+// the document it changed through, which has announced it already. The
+// document is only compared, never reached: it may be gone by the time the
+// message is handled.
+class TRasterChangedEvent : public QEvent {
+public:
+    TRasterChangedEvent(std::weak_ptr<const Layer> layer, const TQMMapDoc* origin);
+    const std::weak_ptr<const Layer> ChangedLayer;
+    const TQMMapDoc* const Origin;
+};
 
 // The text of a range value: fixed with two decimals after rounding to five
 // significant digits ("500.50", "1000.00"); beyond five integer digits the
@@ -28,11 +43,9 @@ class TLRPropDlg : public QDialog {
 public:
     explicit TLRPropDlg(QWidget* owner);
 
-    // Set by the caller before the dialog is shown.
-    void SetEditedLayer(Layer* layer) { EditedLayer = layer; }
-    void SetMapView(QWidget* view) { MapView = view; }
-    // Called after each change of the raster, before the map repaints.
-    void SetRasterChanged(std::function<void()> changed) { RasterChanged = std::move(changed); }
+    // Set by the caller before the dialog is shown: a raster layer of
+    // `document`, which makes the dialog's changes.
+    void SetEditedLayer(TQMMapDoc& document, std::shared_ptr<const Layer> layer);
 
     // An accepted result ("Close") applies the display range first; a failure
     // keeps the dialog open. Any other result applies nothing.
@@ -58,7 +71,7 @@ private:
     void AutoscaleCBClick(bool checked);
     void ApplyDisplayRange();
     void CommitDisplayRange();
-    void RepaintView();
+    void PostRasterChanged();
     int BarPosition(double value, int fallback) const;
     void ShowValue(QLineEdit* field, TShownValue& shown, double value);
     bool ReadValue(const QLineEdit* field, const TShownValue& shown, double& value) const;
@@ -85,7 +98,7 @@ private:
     TShownValue MaxShown;
 
     std::string PaletteName;
-    RastrLayer* RasterData = nullptr;
+    const RastrLayer* RasterData = nullptr;
     double ValueMin = 0;
     double ValueMax = 0;
     double RangeLow = 0;
@@ -96,7 +109,6 @@ private:
     double ValueToBarOffset = 0;
     double BarToValueScale = 0;
     double BarToValueOffset = 0;
-    Layer* EditedLayer = nullptr;
-    QWidget* MapView = nullptr;
-    std::function<void()> RasterChanged;
+    std::shared_ptr<const Layer> EditedLayer;
+    TQMMapDoc* Document = nullptr;
 };

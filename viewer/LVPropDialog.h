@@ -3,12 +3,14 @@
 // default style set (the objects' own styles) read-only and lets the user
 // edit its custom set for the layer's one style kind: point symbols, line
 // pens, or area outline, fill and transparency. The dialog edits working
-// copies; the caller writes the custom set back after OK.
+// copies (TStyleSet); the caller has the document store the custom set
+// after OK.
 #include <QDialog>
 #include <cstdint>
 #include <string>
 
 #include "geodata/QMMapDecl.h"
+#include "viewer/QMMapDoc.h"
 
 class QComboBox;
 class QLabel;
@@ -21,15 +23,6 @@ class TStyleSwatch;
 class TSymbolGridDelegate;
 struct VectorLayer;
 
-// A working copy of one style set of a vector layer.
-struct TStyleSet {
-    std::uint8_t Kind = skNone; // the layer's style kind
-    TAreaStyle Area;
-    std::int32_t Opacity = 0; // 0..255, 255 opaque; with a solid fill
-    TLineStyle Line;
-    TPointStyle Point;
-};
-
 class TLVPropDlg : public QDialog {
     Q_OBJECT
 public:
@@ -38,7 +31,6 @@ public:
     // Set by the caller before the dialog is shown.
     void SetVectorData(const VectorLayer* layer) { VectorData = layer; }
     void SetLayerFileName(std::string fileName) { LayerFileName = std::move(fileName); }
-    void SetMapView(QWidget* view) { MapView = view; }
 
     // Read by the caller after OK.
     const TStyleSet& GetCustomSet() const { return CustomSet; }
@@ -115,7 +107,6 @@ private:
 
     const VectorLayer* VectorData = nullptr;
     std::string LayerFileName;
-    QWidget* MapView = nullptr; // kept for the caller; the dialog draws nothing on it
     TStyleSet DefaultSet;
     TStyleSet CustomSet;
 };

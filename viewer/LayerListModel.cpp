@@ -1,11 +1,21 @@
 #include "viewer/LayerListModel.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 #include "platform/FileNames.h"
 
-TLayerListModel::TLayerListModel(TQMMapDoc& doc, QObject* parent)
-    : QAbstractListModel(parent), Doc(doc), Rows(DocumentLayers())
+namespace {
+
+// The document swaps layers: neighbours swapped are one row moved by one
+// place; any other swap is read afresh.
+bool MovesOnePlace(const TLayerChange& change)
+{
+    return change.Kind == TLayerChange::TKind::Moved && std::abs(change.Target - change.Row) == 1;
+}
+
+} // namespace
+
+TLayerListModel::TLayerListModel(TQMMapDoc& doc, QObject* parent) : QAbstractListModel(parent), Doc(doc)
 {
     Doc.AddObserver(*this);
 }
@@ -15,27 +25,20 @@ TLayerListModel::~TLayerListModel()
     Doc.RemoveObserver(*this);
 }
 
-std::vector<PLayer> TLayerListModel::DocumentLayers() const
-{
-    std::vector<PLayer> layers;
-    for (std::int32_t i = 0; i < Doc.LayerCount(); ++i) layers.push_back(Doc.Layers().Items(i));
-    return layers;
-}
-
 int TLayerListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(Rows.size());
+    return parent.isValid() ? 0 : Doc.LayerCount();
 }
 
-const Layer* TLayerListModel::LayerAt(int row) const
+std::shared_ptr<const Layer> TLayerListModel::LayerAt(const QModelIndex& index) const
 {
-    return row >= 0 && static_cast<std::size_t>(row) < Rows.size() ? Rows[static_cast<std::size_t>(row)].get()
-                                                                    : nullptr;
+    if (!index.isValid() || index.row() < 0 || index.row() >= Doc.LayerCount()) return nullptr;
+    return Doc.Layers().Items(index.row());
 }
 
 QVariant TLayerListModel::data(const QModelIndex& index, int role) const
 {
-    const Layer* layer = index.isValid() ? LayerAt(index.row()) : nullptr;
+    const std::shared_ptr<const Layer> layer = LayerAt(index);
     if (!layer) return {};
     switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(ExtractFileName(layer->FileName));
@@ -47,15 +50,11 @@ QVariant TLayerListModel::data(const QModelIndex& index, int role) const
 
 bool TLayerListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    const Layer* layer = index.isValid() ? LayerAt(index.row()) : nullptr;
+    const std::shared_ptr<const Layer> layer = LayerAt(index);
     if (role != Qt::CheckStateRole || !layer) return false;
-    // The row's own layer, wherever the document holds it.
-    for (std::int32_t i = 0; i < Doc.LayerCount(); ++i)
-        if (Doc.Layers().Items(i).get() == layer) {
-            Doc.SetLayerVisible(i, value.value<Qt::CheckState>() == Qt::Checked);
-            return true;
-        }
-    return false;
+    const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
+    if (checked != (layer->Visible != 0)) Doc.ToggleLayerVisible(layer->FileName);
+    return true;
 }
 
 Qt::ItemFlags TLayerListModel::flags(const QModelIndex& index) const
@@ -64,71 +63,42 @@ Qt::ItemFlags TLayerListModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
 }
 
-void TLayerListModel::LayersChanged(const TLayerChange& change)
-{
-    TakeChange(change);
-    emit LayersUpdated(change);
-}
-
-// The rows take the change the document made; a change that does not lead
-// from the rows to the document's layers (it cannot, unless a change went
-// unannounced) reads them afresh.
-void TLayerListModel::TakeChange(const TLayerChange& change)
+void TLayerListModel::LayersChanging(const TLayerChange& change)
 {
     using TKind = TLayerChange::TKind;
-    const std::vector<PLayer> now = DocumentLayers();
-    const auto row = static_cast<std::size_t>(std::max(change.Row, 0));
-    const auto target = static_cast<std::size_t>(std::max(change.Target, 0));
-    std::vector<PLayer> expected = Rows;
-    bool fits = change.Row >= 0;
+    const int row = change.Row;
     switch (change.Kind) {
-    case TKind::Inserted:
-        fits = fits && row <= Rows.size() && row < now.size();
-        if (fits) expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(row), now[row]);
-        break;
-    case TKind::Removed:
-        fits = fits && row < Rows.size();
-        if (fits) expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(row));
-        break;
+    case TKind::Inserted: beginInsertRows(QModelIndex(), row, row); break;
+    case TKind::Removed: beginRemoveRows(QModelIndex(), row, row); break;
     case TKind::Moved:
-        // The document swaps neighbours, which is a move by one place.
-        fits = fits && change.Target >= 0 && row < Rows.size() && target < Rows.size() &&
-               (target == row + 1 || row == target + 1);
-        if (fits) std::swap(expected[row], expected[target]);
-        break;
-    case TKind::Shown:
-    case TKind::Restyled: fits = true; break;
-    case TKind::Reset: fits = false; break;
-    }
-    if (!fits || expected != now) {
-        beginResetModel();
-        Rows = now;
-        endResetModel();
-        return;
-    }
-    switch (change.Kind) {
-    case TKind::Inserted:
-        beginInsertRows(QModelIndex(), change.Row, change.Row);
-        Rows = now;
-        endInsertRows();
-        break;
-    case TKind::Removed:
-        beginRemoveRows(QModelIndex(), change.Row, change.Row);
-        Rows = now;
-        endRemoveRows();
-        break;
-    case TKind::Moved:
+        if (!MovesOnePlace(change)) {
+            beginResetModel();
+            break;
+        }
         // Qt names the row before which the moved one lands.
-        beginMoveRows(QModelIndex(), change.Row, change.Row, QModelIndex(),
-                      change.Target > change.Row ? change.Target + 1 : change.Target);
-        Rows = now;
-        endMoveRows();
+        beginMoveRows(QModelIndex(), row, row, QModelIndex(), change.Target > row ? change.Target + 1 : change.Target);
         break;
-    default:
-        if (change.Row >= 0 && row < Rows.size())
-            emit dataChanged(index(change.Row), index(change.Row));
-        else if (!Rows.empty())
-            emit dataChanged(index(0), index(static_cast<int>(Rows.size()) - 1));
-        break;
+    case TKind::Reset: beginResetModel(); break;
+    case TKind::Shown:
+    case TKind::Restyled: break;
     }
+}
+
+void TLayerListModel::LayersChanged(const TLayerChange& change)
+{
+    using TKind = TLayerChange::TKind;
+    switch (change.Kind) {
+    case TKind::Inserted: endInsertRows(); break;
+    case TKind::Removed: endRemoveRows(); break;
+    case TKind::Moved:
+        if (MovesOnePlace(change))
+            endMoveRows();
+        else
+            endResetModel();
+        break;
+    case TKind::Reset: endResetModel(); break;
+    case TKind::Shown:
+    case TKind::Restyled: emit dataChanged(index(change.Row), index(change.Row)); break;
+    }
+    emit LayersUpdated(change);
 }

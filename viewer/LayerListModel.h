@@ -1,10 +1,10 @@
 #pragma once
 // The layers of a map document as a list model: row i is layer i, showing
 // the file name, checked while the layer is visible, holding the full path.
-// A check set through the model goes to the document; the rows follow the
-// document's announcements, so they never disagree with its layers.
+// A check set through the model goes to the document. The rows are the
+// document's layers themselves: the model tells the views of each change
+// as the document makes it, so they never disagree.
 #include <QAbstractListModel>
-#include <vector>
 
 #include "viewer/QMMapDoc.h"
 
@@ -26,14 +26,9 @@ signals:
     void LayersUpdated(const TLayerChange& change);
 
 private:
+    void LayersChanging(const TLayerChange& change) override;
     void LayersChanged(const TLayerChange& change) override;
-    void TakeChange(const TLayerChange& change);
-    const Layer* LayerAt(int row) const;
-    std::vector<PLayer> DocumentLayers() const;
+    std::shared_ptr<const Layer> LayerAt(const QModelIndex& index) const;
 
     TQMMapDoc& Doc;
-    // The layers of the rows as the views know them: the document announces
-    // a change after making it, and the views must see the rows of before
-    // until the model has told them what changed.
-    std::vector<PLayer> Rows;
 };

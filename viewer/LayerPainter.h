@@ -1,8 +1,9 @@
 #pragma once
 // Painting of a composition's layers onto a QPainter: rasters as stretched
 // 8-bit images, vector objects as font symbols, polylines and filled ring
-// sets, translucent solid areas through Softedge. One rendering path serves
-// the window, the bitmap export and the tests.
+// sets, translucent solid areas through Softedge. RenderLayers serves the
+// window, the bitmap export and the tests; it draws a vector layer in bands
+// (BandPainter.h) where it can and through TLayerPainter otherwise.
 #include <QBrush>
 #include <QColor>
 #include <QImage>

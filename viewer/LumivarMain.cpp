@@ -35,6 +35,8 @@ void InitialiseUnits()
 int main(int argc, char** argv)
 {
     if (const auto status = AnswerInformationOptions(argc, argv, kLumivar, std::cout)) return *status;
+    // Qt aborts when it finds no display; say why instead.
+    if (const auto status = RefuseWithoutDisplay(argc, argv, kLumivar, std::cerr)) return *status;
     TGuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Lumivar"));

@@ -25,6 +25,7 @@
 #include "viewer/DrawGrid.h"
 #include "viewer/FrameToolBars.h"
 #include "viewer/IniFile.h"
+#include "viewer/LRPropDialog.h"
 #include "viewer/LayerCheckList.h"
 #include "viewer/LayerFormats.h"
 #include "viewer/LayerListModel.h"
@@ -228,15 +229,6 @@ void TQMMapFrame::SyncLegendRows()
     GR_legend->viewport()->update();
 }
 
-// After a layer command: the map is drawn anew, and a value hint may no
-// longer be what the map shows.
-void TQMMapFrame::InvalidateView()
-{
-    if (!View) return;
-    View->HideHint();
-    View->viewport()->update();
-}
-
 void TQMMapFrame::AddLayerFile(const QString& path)
 {
     const std::string file = ToStd(path);
@@ -260,7 +252,7 @@ void TQMMapFrame::AddLayerFile(const QString& path)
     try {
         View->ResetView(wasEmpty);
     } catch (...) {
-        Doc->RemoveLayerAt(0);
+        Doc->RemoveLayer(file);
         throw;
     }
 }
@@ -272,7 +264,7 @@ void TQMMapFrame::OpenComposition(const QString& path, bool common)
         throw QMError("File %s is not Lumivar composition.", ToStd(path).c_str());
     // The layers that stay must agree with the composition's; a refusal
     // comes before the map is cleared, so the map stays as it was.
-    const std::vector<PLayer> kept = KeptLayers();
+    const std::vector<const Layer*> kept = KeptLayers();
     if (!kept.empty()) Doc->TryComposition(ini, common, kept);
     // Clearing, merging and reading are one change of the layers.
     TQMMapDoc::TUpdate update(*Doc);
@@ -295,11 +287,11 @@ void TQMMapFrame::OpenComposition(const QString& path, bool common)
 // The layers still listed when the next composition is read: all of them in
 // a frame that never opened one (ClearMap leaves it alone), else the
 // non-common ones when the freeze is down.
-std::vector<PLayer> TQMMapFrame::KeptLayers() const
+std::vector<const Layer*> TQMMapFrame::KeptLayers() const
 {
-    std::vector<PLayer> kept;
+    std::vector<const Layer*> kept;
     for (std::int32_t i = 0; i < Doc->LayerCount(); ++i) {
-        const PLayer& layer = Doc->Layers().Items(i);
+        const Layer* layer = Doc->Layers().Items(i).get();
         if (!Loaded || (LFreeze->isChecked() && layer->Common == 0)) kept.push_back(layer);
     }
     return kept;
@@ -354,14 +346,13 @@ void TQMMapFrame::AddCompositionExecute()
     if (!name.isEmpty()) OpenComposition(name, false);
 }
 
+// The row moves with its layer, still selected.
 void TQMMapFrame::MoveSelectedLayer(int delta)
 {
     const int row = LayersList->SelectedRow();
     const int target = row + delta;
     if (row < 0 || target < 0 || target >= Doc->LayerCount()) return;
-    // Row i is layer i: the row's own layer moves, whatever its path; its
-    // row moves with it, still selected.
-    Doc->MoveLayerAt(row, delta);
+    Doc->MoveLayer(ToStd(SelectedLayerName()), delta);
 }
 
 void TQMMapFrame::LayerUPExecute()
@@ -376,9 +367,8 @@ void TQMMapFrame::LayerDownExecute()
 
 void TQMMapFrame::LayerDeleteExecute()
 {
-    const int row = LayersList->SelectedRow();
-    if (row < 0) return;
-    if (Doc->RemoveLayerAt(row) != 0) {
+    if (LayersList->SelectedRow() < 0) return;
+    if (Doc->RemoveLayer(ToStd(SelectedLayerName())) != 0) {
         Ui().MessageBox(this, QStringLiteral("Stop"), QStringLiteral("You cannot delete common layer"),
                         TMsgIcon::Information);
         return;
@@ -391,13 +381,12 @@ void TQMMapFrame::LayerDeleteExecute()
 // in the legend at once.
 void TQMMapFrame::LProperitiesExecute()
 {
-    const int row = LayersList->SelectedRow();
-    if (row < 0) {
+    if (LayersList->SelectedRow() < 0) {
         Ui().Beep();
         return;
     }
     View->HideHint();
-    EditLayerProperties(*Doc, ToStd(LayersList->RowPath(row)), OwnerForm, View);
+    EditLayerProperties(*Doc, ToStd(SelectedLayerName()), OwnerForm);
 }
 
 void TQMMapFrame::FullScreenExecute()
@@ -427,14 +416,13 @@ void TQMMapFrame::UpdateActions()
     for (QAction* action : ToolBar2->findChildren<QAction*>()) action->setEnabled(rows > 0);
 }
 
-// One place for what shows the layers besides the rows: the legend's rows,
-// the tools, the caption and the map.
+// One place for what shows the layers besides the rows and the map (which
+// the view draws anew itself): the legend's rows, the tools and the caption.
 void TQMMapFrame::LayersUpdated(const TLayerChange& change)
 {
     using TKind = TLayerChange::TKind;
     SyncLegendRows();
     UpdateActions();
-    InvalidateView();
     // The caption names the top layer from the first add, and after a move
     // that changed the top.
     const bool moved = change.Kind == TKind::Moved;
@@ -510,17 +498,25 @@ void TQMMapFrame::SetHintMode(bool on)
 // ---------------------------------------------------------------------------
 // Legends
 
-// A raster's display range or palette changed: the map draws it anew.
+void TQMMapFrame::RasterChanged(const TRasterChangedEvent* change)
+{
+    if (change && change->Origin != Doc.get())
+        if (const std::shared_ptr<const Layer> layer = change->ChangedLayer.lock()) Doc->AnnounceRestyled(*layer);
+    RefreshRasterLegend();
+}
+
 void TQMMapFrame::RefreshRasterLegend()
 {
-    Doc->LayersRestyled();
     PageControl1Change();
 }
 
+// The rows are taken again when the selected raster's legend is another
+// than the one shown. The raster's legend is compared rather than marked
+// as read, as several maps may show one raster.
 void TQMMapFrame::PageControl1Change()
 {
     if (PageControl1->currentIndex() != kRasterValuesPage) return;
-    Layer* layer = nullptr;
+    const Layer* layer = nullptr;
     if (LayersList->SelectedRow() >= 0) layer = Doc->LayerByName(ToStd(SelectedLayerName()));
     if (layer && (layer->Kind != lkRaster || !layer->Raster || !layer->Raster->Image)) layer = nullptr;
     if (!layer) {
@@ -529,15 +525,17 @@ void TQMMapFrame::PageControl1Change()
         RSTR_legend->viewport()->update();
         return;
     }
-    TIdrisiRST& raster = *layer->Raster->Image;
+    const TColorValueArray& legend = layer->Raster->Image->GetLegend();
     const QString path = FromStd(layer->FileName);
-    if (path == LegendLayerName && !raster.GetLegendChanged()) return;
-    // The rows first: a legend that could not be built (out of memory) is
-    // not remembered as built.
-    TColorValueArray rows = raster.GetLegend();
+    const auto sameRow = [](const TColorValue& a, const TColorValue& b) {
+        return a.Color == b.Color && a.Text == b.Text;
+    };
+    if (path == LegendLayerName && std::ranges::equal(legend, LegendRows, sameRow)) return;
+    // The rows first: a legend that could not be copied (out of memory) is
+    // not remembered as shown.
+    TColorValueArray rows = legend;
     LegendRows = std::move(rows);
     LegendLayerName = path;
-    raster.ClearLegendChanged();
     RSTR_legend->SetRowCount(static_cast<int>(std::min<std::size_t>(LegendRows.size(), INT32_MAX)));
     RSTR_legend->viewport()->update();
 }

@@ -4,7 +4,8 @@
 // values), on the right the map view. The frame owns the map document; the
 // check-list is a view of the document's layers (row i shows layer i), and
 // the legend, the caption, the enabling of the tools and the map follow the
-// document's announcement of each change.
+// document's announcement of each change. Commands address a layer by its
+// path, the selected row's.
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -25,6 +26,7 @@ struct Layer;
 struct TLayerChange;
 class TQMMapDoc;
 class TQMMapView;
+class TRasterChangedEvent;
 class TStatusPanels;
 
 // The names under which the open dialogs remember their folder; the main
@@ -70,6 +72,10 @@ public:
     void SetZoomMode(bool on);
     void SetPanMode(bool on);
     void SetHintMode(bool on);
+    // Message 2030. One that names a layer changed through another
+    // document: this map is drawn anew when its document lists it too. Then
+    // the raster legend is refreshed.
+    void RasterChanged(const TRasterChangedEvent* change);
     void RefreshRasterLegend();
     // The file path of the selected row's layer; empty when none is selected.
     QString SelectedLayerName() const;
@@ -110,12 +116,11 @@ private:
 
     // What follows a change of the document's layers, after the rows took it.
     void LayersUpdated(const TLayerChange& change);
-    std::vector<std::shared_ptr<Layer>> KeptLayers() const;
+    std::vector<const Layer*> KeptLayers() const;
     void SyncLegendRows();
     void MoveSelectedLayer(int delta);
     void LayersListClick();
     void GR_legendClick();
-    void InvalidateView();
     bool LegendInfoOf(int row, LegendObject& legend) const;
 
     // The parts, named as the layout names them (tests find them by these

@@ -8,6 +8,7 @@
 #include "geodata/AngleConvert.h"
 #include "geodata/IdrisiRST.h"
 #include "geodata/LangUnit.h"
+#include "platform/CheckedMath.h"
 #include "platform/FileNames.h"
 #include "platform/NumberText.h"
 #include "platform/RuntimeErrors.h"
@@ -114,10 +115,20 @@ std::int32_t TQMMapDoc::LayerIndexByName(std::string_view path) const
     return -1;
 }
 
-Layer* TQMMapDoc::LayerByName(std::string_view path) const
+const Layer* TQMMapDoc::LayerByName(std::string_view path) const
 {
     std::int32_t i = LayerIndexByName(path);
     return i < 0 ? nullptr : LayerList->Items(i).get();
+}
+
+// The layer of `path` when it is of `kind`, and its index.
+Layer* TQMMapDoc::LayerOf(std::string_view path, std::uint8_t kind, std::int32_t& index)
+{
+    index = LayerIndexByName(path);
+    if (index < 0) return nullptr;
+    Layer& layer = *LayerList->Items(index);
+    const bool payload = kind == lkRaster ? layer.Raster && layer.Raster->Image : layer.Vector != nullptr;
+    return layer.Kind == kind && payload ? &layer : nullptr;
 }
 
 void TQMMapDoc::AddObserver(TLayerObserver& observer)
@@ -130,16 +141,45 @@ void TQMMapDoc::RemoveObserver(TLayerObserver& observer)
     std::erase(Observers, &observer);
 }
 
-void TQMMapDoc::Announce(const TLayerChange& change)
+namespace {
+
+// A copy: an observer may remove itself while it is told.
+void Tell(std::vector<TLayerObserver*> observers, void (TLayerObserver::*told)(const TLayerChange&),
+          const TLayerChange& change)
+{
+    for (TLayerObserver* observer : observers) (observer->*told)(change);
+}
+
+} // namespace
+
+void TQMMapDoc::AnnounceChanging(const TLayerChange& change)
 {
     if (UpdateDepth > 0) {
+        if (ChangedInUpdate) return;
         ChangedInUpdate = true;
+        Tell(Observers, &TLayerObserver::LayersChanging, TLayerChange{});
         return;
     }
-    ++Changes;
-    // A copy: an observer may remove itself while it is told.
-    const std::vector<TLayerObserver*> observers = Observers;
-    for (TLayerObserver* observer : observers) observer->LayersChanged(change);
+    Tell(Observers, &TLayerObserver::LayersChanging, change);
+}
+
+void TQMMapDoc::AnnounceChanged(const TLayerChange& change)
+{
+    if (UpdateDepth > 0) return;
+    Tell(Observers, &TLayerObserver::LayersChanged, change);
+}
+
+void TQMMapDoc::MakeChange(const TLayerChange& change, const std::function<void()>& make)
+{
+    AnnounceChanging(change);
+    try {
+        make();
+    } catch (...) {
+        // Part of it may be made.
+        AnnounceChanged(change);
+        throw;
+    }
+    AnnounceChanged(change);
 }
 
 TQMMapDoc::TUpdate::TUpdate(TQMMapDoc& doc) : Doc(&doc)
@@ -152,8 +192,8 @@ TQMMapDoc::TUpdate::~TUpdate()
     try {
         End();
     } catch (...) {
-        // A destructor passes nothing on; the next announcement reads the
-        // list afresh anyway.
+        // A destructor passes nothing on; the observers were told before
+        // the one that failed.
     }
 }
 
@@ -169,45 +209,93 @@ void TQMMapDoc::EndUpdate()
 {
     if (--UpdateDepth > 0 || !ChangedInUpdate) return;
     ChangedInUpdate = false;
-    Announce(TLayerChange{});
+    AnnounceChanged(TLayerChange{});
 }
 
-PLayer TQMMapDoc::AddLayerFile(const std::string& path, const TLayerFormat& format, const TLayerOptions& options)
+// The file is read into a list that stands for this one (the same layers,
+// projection and units), so that the observers hear of the new row before
+// it is there; the reader may reproject the listed layers for it, which
+// changes no row.
+const Layer* TQMMapDoc::AddLayerFile(const std::string& path, const TLayerFormat& format,
+                                     const TLayerOptions& options)
 {
-    PLayer layer = format.Open(*LayerList, path, options);
-    if (!layer) return layer;
+    TLayerList reading;
+    reading.SetFlag(LayerList->GetFlag());
+    reading.TakeProjection(*LayerList);
+    for (std::int32_t i = 0; i < LayerCount(); ++i) reading.Add(LayerList->Items(i));
+    PLayer layer = format.Open(reading, path, options);
+    if (!layer) return nullptr;
     layer->Common = 0;
-    ExtentValid = false;
-    Announce(TLayerChange{TLayerChange::TKind::Inserted, 0});
-    return layer;
+    MakeChange(TLayerChange{TLayerChange::TKind::Inserted, 0}, [&] {
+        LayerList->InsertFirst(layer);
+        LayerList->TakeProjection(reading);
+        ExtentValid = false;
+    });
+    return layer.get();
 }
 
-void TQMMapDoc::SetLayerVisible(std::int32_t index, bool visible)
-{
-    if (index < 0 || index >= LayerCount()) return;
-    LayerList->Items(index)->Visible = visible ? 1 : 0;
-    Announce(TLayerChange{TLayerChange::TKind::Shown, index});
-}
-
-bool TQMMapDoc::RestyleLayer(std::string_view path, const std::function<void(Layer&)>& edit)
+void TQMMapDoc::ToggleLayerVisible(std::string_view path)
 {
     const std::int32_t index = LayerIndexByName(path);
-    if (index < 0) return false;
-    const TLayerChange change{TLayerChange::TKind::Restyled, index};
-    try {
-        edit(*LayerList->Items(index));
-    } catch (...) {
-        // Part of the edit may be done.
-        Announce(change);
-        throw;
-    }
-    Announce(change);
+    if (index < 0) return;
+    Layer& layer = *LayerList->Items(index);
+    std::int32_t visible = 1 - static_cast<std::int32_t>(layer.Visible);
+    if (visible > INT16_MAX) throw ERangeError();
+    MakeChange(TLayerChange{TLayerChange::TKind::Shown, index},
+               [&] { layer.Visible = static_cast<std::int16_t>(visible); });
+}
+
+bool TQMMapDoc::SetRasterRange(std::string_view path, bool stretch, double min, double max)
+{
+    std::int32_t index = -1;
+    Layer* layer = LayerOf(path, lkRaster, index);
+    if (!layer) return false;
+    MakeChange(TLayerChange{TLayerChange::TKind::Restyled, index},
+               [&] { layer->Raster->Image->SetDisplayRange(stretch, min, max); });
     return true;
 }
 
-void TQMMapDoc::LayersRestyled()
+// The palette is loaded before its name is taken, so a file that cannot be
+// read leaves the layer's palette and its name as they were.
+bool TQMMapDoc::SetRasterPalette(std::string_view path, const std::string& paletteFile)
 {
-    Announce(TLayerChange{TLayerChange::TKind::Restyled, -1});
+    std::int32_t index = -1;
+    Layer* layer = LayerOf(path, lkRaster, index);
+    if (!layer) return false;
+    MakeChange(TLayerChange{TLayerChange::TKind::Restyled, index}, [&] {
+        layer->Raster->Image->LoadPalette(paletteFile);
+        layer->Raster->PaletteFile = paletteFile;
+    });
+    return true;
+}
+
+// The setters leave CustomKind alone; it follows the stored style here, so
+// that the composition writer saves the custom style with its kind.
+bool TQMMapDoc::StoreCustomStyle(std::string_view path, const TStyleSet& set, bool useCustom)
+{
+    std::int32_t index = -1;
+    Layer* layer = LayerOf(path, lkVector, index);
+    if (!layer || (set.Kind != skArea && set.Kind != skLine && set.Kind != skPoint)) return false;
+    VectorLayer& vector = *layer->Vector;
+    MakeChange(TLayerChange{TLayerChange::TKind::Restyled, index}, [&] {
+        switch (set.Kind) {
+        case skArea: SetAreaStyle(vector, set.Area, set.Opacity, useCustom); break;
+        case skLine: SetLineStyle(vector, set.Line, useCustom); break;
+        default: SetPointStyle(vector, set.Point, useCustom); break;
+        }
+        vector.CustomKind = set.Kind;
+    });
+    return true;
+}
+
+bool TQMMapDoc::AnnounceRestyled(const Layer& layer)
+{
+    for (std::int32_t i = 0; i < LayerCount(); ++i)
+        if (LayerList->Items(i).get() == &layer) {
+            MakeChange(TLayerChange{TLayerChange::TKind::Restyled, i}, [] {});
+            return true;
+        }
+    return false;
 }
 
 void TQMMapDoc::BeginReverseWalk()
@@ -216,7 +304,7 @@ void TQMMapDoc::BeginReverseWalk()
     WalkCursor = LayerCount();
 }
 
-Layer* TQMMapDoc::NextReverseWalk()
+const Layer* TQMMapDoc::NextReverseWalk()
 {
     if (WalkCursor < 1) return nullptr;
     // A layer removed during a walk shortens the list under the cursor.
@@ -224,7 +312,7 @@ Layer* TQMMapDoc::NextReverseWalk()
     return WalkCursor < 0 ? nullptr : LayerList->Items(WalkCursor).get();
 }
 
-void TQMMapDoc::MergeLayers(const TLayerList& list, bool atFront)
+void TQMMapDoc::MergeLayers(TLayerList& list, bool atFront)
 {
     auto merge = [&](const PLayer& layer) {
         if (layer->Freed != 0) return;
@@ -236,16 +324,17 @@ void TQMMapDoc::MergeLayers(const TLayerList& list, bool atFront)
         else
             LayerList->Add(layer);
     };
-    // Layers kept from a cleared composition bring its coordinate space, so
-    // every layer read after them is checked against it.
-    if (LayerList->GetProjection() == prNone && list.Count() > 0) LayerList->TakeProjection(list);
-    if (atFront)
-        for (std::int32_t i = list.Count() - 1; i >= 0; --i) merge(list.Items(i));
-    else
-        for (std::int32_t i = 0; i < list.Count(); ++i) merge(list.Items(i));
-    LayerList->SetFlag(list.GetFlag());
-    QM_ASSERT(kUnit, LayerList->AllLayersValid());
-    Announce(TLayerChange{});
+    MakeChange(TLayerChange{}, [&] {
+        // Layers kept from a cleared composition bring its coordinate space,
+        // so every layer read after them is checked against it.
+        if (LayerList->GetProjection() == prNone && list.Count() > 0) LayerList->TakeProjection(list);
+        if (atFront)
+            for (std::int32_t i = list.Count() - 1; i >= 0; --i) merge(list.Items(i));
+        else
+            for (std::int32_t i = 0; i < list.Count(); ++i) merge(list.Items(i));
+        LayerList->SetFlag(list.GetFlag());
+        QM_ASSERT(kUnit, LayerList->AllLayersValid());
+    });
 }
 
 void TQMMapDoc::HandOverOwnLayers(TLayerList& keeper)
@@ -272,12 +361,6 @@ void TQMMapDoc::ReleaseLayer(Layer& layer)
     TLayerList::ReleaseLayer(layer);
 }
 
-void TQMMapDoc::FreeLayers()
-{
-    FreeOwnedLayers();
-    Announce(TLayerChange{});
-}
-
 void TQMMapDoc::FreeOwnedLayers()
 {
     for (std::int32_t i = LayerCount() - 1; i >= 0; --i) {
@@ -292,9 +375,10 @@ void TQMMapDoc::FreeOwnedLayers()
 
 void TQMMapDoc::ResetDocument()
 {
-    FreeOwnedLayers();
-    RenewLayerList();
-    Announce(TLayerChange{});
+    MakeChange(TLayerChange{}, [this] {
+        FreeOwnedLayers();
+        RenewLayerList();
+    });
 }
 
 void TQMMapDoc::RenewLayerList()
@@ -304,17 +388,6 @@ void TQMMapDoc::RenewLayerList()
     std::uint8_t flag = LayerList->GetFlag();
     LayerList = std::make_unique<TLayerList>();
     LayerList->SetFlag(flag);
-}
-
-void TQMMapDoc::ToggleLayerVisible(std::string_view path)
-{
-    const std::int32_t index = LayerIndexByName(path);
-    if (index < 0) return;
-    Layer& layer = *LayerList->Items(index);
-    std::int32_t visible = 1 - static_cast<std::int32_t>(layer.Visible);
-    if (visible > INT16_MAX) throw ERangeError();
-    layer.Visible = static_cast<std::int16_t>(visible);
-    Announce(TLayerChange{TLayerChange::TKind::Shown, index});
 }
 
 bool TQMMapDoc::GetLegendInfo(std::string_view path, LegendObject& legend) const
@@ -346,33 +419,30 @@ void TQMMapDoc::GetLayerLegends(const Layer& layer, std::string& english, std::s
 
 std::int32_t TQMMapDoc::RemoveLayer(std::string_view path)
 {
-    return RemoveLayerAt(LayerIndexByName(path));
-}
-
-std::int32_t TQMMapDoc::RemoveLayerAt(std::int32_t index)
-{
-    const bool listed = index >= 0 && index < LayerCount();
-    if (listed) {
+    const std::int32_t index = LayerIndexByName(path);
+    if (index >= 0) {
         Layer& layer = *LayerList->Items(index);
         if (layer.Common != 0 || layer.Owned == 0) return 1;
-        ReleaseLayer(layer);
-        LayerList->Delete(index);
+        QM_ASSERT(kUnit, layer.Freed == 0);
+        MakeChange(TLayerChange{TLayerChange::TKind::Removed, index}, [&] {
+            TLayerList::ReleaseLayer(layer);
+            LayerList->Delete(index);
+            // The last layer gone, the next may be of any projection.
+            if (LayerCount() == 0) RenewLayerList();
+        });
     }
     ExtentValid = false;
-    // The last layer gone, the next may be of any projection.
-    if (LayerCount() == 0) RenewLayerList();
-    if (listed) Announce(TLayerChange{TLayerChange::TKind::Removed, index});
     return 0;
 }
 
 void TQMMapDoc::MoveLayer(std::string_view path, std::int32_t delta)
 {
-    MoveLayerAt(LayerIndexByName(path), delta);
-}
-
-void TQMMapDoc::MoveLayerAt(std::int32_t index, std::int32_t delta)
-{
-    if (index < 0 || index >= LayerCount()) return;
-    LayerList->Exchange(index, index + delta);
-    Announce(TLayerChange{TLayerChange::TKind::Moved, index, index + delta});
+    const std::int32_t index = LayerIndexByName(path);
+    if (index < 0 || delta == 0) return;
+    const std::int32_t target = CheckedAdd(index, delta);
+    // The list's own check refuses a target outside it before anything is
+    // announced.
+    if (target < 0 || target >= LayerCount()) LayerList->Exchange(index, target);
+    MakeChange(TLayerChange{TLayerChange::TKind::Moved, index, target},
+               [&] { LayerList->Exchange(index, target); });
 }

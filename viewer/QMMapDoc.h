@@ -1,8 +1,10 @@
 #pragma once
 // The document of one map window: its layer list, the folders against which
 // layer and palette names are resolved, the cached extent of the layers, and
-// every operation the frame and the view carry out on the layers, including
-// reading and writing the ".qmc" composition file.
+// every operation on the layers, including reading and writing the ".qmc"
+// composition file. It is the only writer of its layers: the frame, the view
+// and the dialogs read them, change them through its operations, and learn
+// of every change from its announcements.
 //
 // Layers are named by their full file path, compared without regard to
 // letter case. Index 0 is the top layer, painted last. A layer whose Owned is
@@ -22,14 +24,14 @@ class TIniFile;
 struct TLayerFormat;
 struct TLayerOptions;
 
-// What one change of the document's layers was. Rows are layer indices.
+// What one change of the document's layers is. Rows are layer indices.
 struct TLayerChange {
     enum class TKind : std::uint8_t {
-        Inserted, // a layer at Row, the others below it moved down
-        Removed,  // the layer that was at Row
-        Moved,    // the layer at Row now at Target
+        Inserted, // a layer at Row, the others below it move down
+        Removed,  // the layer at Row
+        Moved,    // the layer at Row swaps places with the one at Target
         Shown,    // Row's visibility
-        Restyled, // how Row is drawn (its style, palette or display range); Row -1: every layer
+        Restyled, // how Row is drawn (its style, palette or display range)
         Reset,    // anything: the list is to be read afresh
     };
     TKind Kind = TKind::Reset;
@@ -37,13 +39,25 @@ struct TLayerChange {
     std::int32_t Target = -1;
 };
 
-// Told of every change of the document's layers, once, after it happened.
+// Told of every change of the document's layers twice: before it is made,
+// while the layers are as they were, and once it is made (also when making
+// it failed part-way).
 class TLayerObserver {
 public:
+    virtual void LayersChanging(const TLayerChange&) {}
     virtual void LayersChanged(const TLayerChange& change) = 0;
 
 protected:
     ~TLayerObserver() = default;
+};
+
+// A custom style set of a vector layer, as the style dialog edits it.
+struct TStyleSet {
+    std::uint8_t Kind = skNone; // the layer's style kind
+    TAreaStyle Area;
+    std::int32_t Opacity = 0; // 0..255, 255 opaque; with a solid fill
+    TLineStyle Line;
+    TPointStyle Point;
 };
 
 class TQMMapDoc : public TMDoc {
@@ -53,10 +67,7 @@ public:
     ~TQMMapDoc() override;
 
     void SetRootFolder(std::string folder) { RootFolder = std::move(folder); }
-    const std::string& GetRootFolder() const { return RootFolder; }
     void SetPaletteDefaults(std::string folder, std::string fileName);
-    const std::string& GetPaletteFolder() const { return PaletteFolder; }
-    const std::string& GetDefaultPalette() const { return DefaultPalette; }
 
     // The union of the layers' extents in map units; cached until the layer
     // set changes.
@@ -68,26 +79,23 @@ public:
     // "RUS" when the interface language is Russian, else "ENU".
     std::string LanguageCode() const;
 
-    // The list itself. Changes made through it are not announced: the
-    // operations below are the ones that change the layers of a map.
-    TLayerList& Layers() { return *LayerList; }
+    // The layers, for reading. Only the operations below change them, and
+    // each change is announced to the observers.
     const TLayerList& Layers() const { return *LayerList; }
     std::int32_t LayerCount() const;
     // -1 when no layer has that path.
     std::int32_t LayerIndexByName(std::string_view path) const;
     bool HasLayer(std::string_view path) const { return LayerIndexByName(path) >= 0; }
-    Layer* LayerByName(std::string_view path) const;
+    const Layer* LayerByName(std::string_view path) const;
 
     // Observers are told in the order they were added; an observer must be
     // removed before it goes.
     void AddObserver(TLayerObserver& observer);
     void RemoveObserver(TLayerObserver& observer);
-    // Counts the announcements: what the layers show is the same while it
-    // stays the same.
-    std::uint64_t ChangeCount() const { return Changes; }
 
-    // Changes made while an update is open are announced once, as a Reset,
-    // when the outermost update ends (when any change was made).
+    // Changes made while an update is open are announced as one Reset: the
+    // observers hear of it before the first change is made and once the
+    // outermost update ends (only when a change was made).
     class TUpdate {
     public:
         explicit TUpdate(TQMMapDoc& doc);
@@ -105,36 +113,44 @@ public:
     // Opens `path` in `format` as the new top layer, not common; nothing (and
     // no announcement) when the reader gives no layer. Raises what the
     // reader and the layer list raise, leaving the layers as they were.
-    PLayer AddLayerFile(const std::string& path, const TLayerFormat& format, const TLayerOptions& options);
-    // Shows or hides the layer at `index`; an index outside the list changes
-    // nothing.
-    void SetLayerVisible(std::int32_t index, bool visible);
-    // Lets `edit` change how the layer of `path` is drawn, then announces it;
-    // false (and nothing called) when no layer has that path.
-    bool RestyleLayer(std::string_view path, const std::function<void(Layer&)>& edit);
-    // Something outside the document changed how layers are drawn (a raster's
-    // display range or palette set in its dialog).
-    void LayersRestyled();
+    const Layer* AddLayerFile(const std::string& path, const TLayerFormat& format, const TLayerOptions& options);
+    // Shows a hidden layer, hides a shown one; no such layer: nothing.
+    void ToggleLayerVisible(std::string_view path);
+    // A new display range of the raster layer of `path` (TIdrisiRST::
+    // SetDisplayRange, which ignores a range it cannot show); false when no
+    // raster layer has that path.
+    bool SetRasterRange(std::string_view path, bool stretch, double min, double max);
+    // Loads `paletteFile` into the raster layer of `path` and makes it the
+    // layer's palette file; a file that cannot be read raises and leaves
+    // both as they were. False when no raster layer has that path.
+    bool SetRasterPalette(std::string_view path, const std::string& paletteFile);
+    // Stores `set` as the custom style of the vector layer of `path`, which
+    // draws with it when `useCustom`; its kind becomes the layer's custom
+    // kind. A set of no drawing kind stores nothing: false, as when no vector
+    // layer has that path.
+    bool StoreCustomStyle(std::string_view path, const TStyleSet& set, bool useCustom);
+    // A layer record this document lists, shared with another document
+    // through which it was restyled (a common or frozen layer): the change
+    // is announced here too. False when this document does not list it.
+    bool AnnounceRestyled(const Layer& layer);
 
     // A walk yields the layers from the last index down to index 0 (the
     // painting order), then nullptr. One cursor serves all walks.
     void BeginReverseWalk();
-    Layer* NextReverseWalk();
+    const Layer* NextReverseWalk();
 
     // Adds another list's layers on top (atFront) or at the bottom, in their
     // order; non-common layers become owned. Layers already listed or
     // already released are skipped. The layers stay in `list` too.
-    void MergeLayers(const TLayerList& list, bool atFront);
+    void MergeLayers(TLayerList& list, bool atFront);
     // Moves ownership of the non-common layers to `keeper` as frozen layers;
     // they stay listed until the document is reset.
     void HandOverOwnLayers(TLayerList& keeper);
     void ClearFrozenFlags();
-    // Releases the owned layers and empties the list.
-    void FreeLayers();
-    // FreeLayers, and the composition's projection and units start afresh.
+    // Releases the owned layers and empties the list; the composition's
+    // projection and units start afresh.
     void ResetDocument();
 
-    void ToggleLayerVisible(std::string_view path);
     // The legend entry of a vector layer with one style; false otherwise.
     bool GetLegendInfo(std::string_view path, LegendObject& legend) const;
     // LegendEn and LegendRu, as the composition gave them.
@@ -142,13 +158,9 @@ public:
     // 0 removed (or no such layer); 1 refused (a common layer or one the
     // document does not own). Removing the last layer resets the document.
     std::int32_t RemoveLayer(std::string_view path);
-    // The same for the layer at `index` (the frame's row); an index outside
-    // the list removes nothing.
-    std::int32_t RemoveLayerAt(std::int32_t index);
     // Swaps the layer with the one `delta` places away; a target outside the
     // list raises ERangeError and changes nothing.
     void MoveLayer(std::string_view path, std::int32_t delta);
-    void MoveLayerAt(std::int32_t index, std::int32_t delta);
     // Reads the layer sections, then "layers_seq" and "layers_visi". common
     // marks every layer read as common and frozen, not owned. A failure
     // releases the layers this call added and passes on.
@@ -158,15 +170,23 @@ public:
     // this document's coordinate space, and raises what the load would raise
     // (a projection refused, a file that cannot be read). Nothing of this
     // document changes, so a refused open can leave the map as it is.
-    void TryComposition(const TIniFile& ini, bool common, const std::vector<PLayer>& kept) const;
+    void TryComposition(const TIniFile& ini, bool common, const std::vector<const Layer*>& kept) const;
     // Writes the layers into the file, keeping its sections that the
     // composition format does not use. Raises QMError; a failed write
     // leaves the old file whole.
     void SaveComposition(const std::string& fileName);
 
 private:
-    void Announce(const TLayerChange& change);
+    // Tells the observers of a change before it is made; inside an update,
+    // of a Reset before its first change.
+    void AnnounceChanging(const TLayerChange& change);
+    // Tells them once it is made; inside an update nothing until its end.
+    void AnnounceChanged(const TLayerChange& change);
+    // Makes one change between the two announcements, the second also when
+    // `make` fails. A change of rows must not fail before its rows changed.
+    void MakeChange(const TLayerChange& change, const std::function<void()>& make);
     void EndUpdate();
+    Layer* LayerOf(std::string_view path, std::uint8_t kind, std::int32_t& index);
     void ReleaseLayer(Layer& layer);
     void FreeOwnedLayers();
     void RenewLayerList();
@@ -188,7 +208,6 @@ private:
     std::string PaletteFolder; // with its trailing separator when set
     std::string DefaultPalette;
     std::vector<TLayerObserver*> Observers;
-    std::uint64_t Changes = 0;
     std::int32_t UpdateDepth = 0;
     bool ChangedInUpdate = false;
 };

@@ -8,9 +8,8 @@ class QWidget;
 class TQMMapDoc;
 
 // The modal properties dialog of the layer of `doc` whose path is `path`
-// (compared without regard to case), owned by `owner`: the raster dialog
-// changes the raster itself; after OK the vector dialog's custom set is
-// stored in the layer through the document, which announces either change.
-// True when the dialog closed with OK; false also when no layer has that
-// path.
-bool EditLayerProperties(TQMMapDoc& doc, std::string_view path, QWidget* owner, QWidget* view);
+// (compared without regard to case), owned by `owner`. Both dialogs change
+// the layer through the document, which announces the change: the raster
+// dialog while it is open, the vector dialog's custom set after OK. True
+// when the dialog closed with OK; false also when no layer has that path.
+bool EditLayerProperties(TQMMapDoc& doc, std::string_view path, QWidget* owner);

@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <algorithm>
-#include <typeinfo>
 
 #include "geodata/IdrisiRST.h"
 #include "geodata/QMLayers.h"
@@ -87,12 +86,36 @@ TQMMapView::TQMMapView(QWidget* parent) : QAbstractScrollArea(parent)
     SetScrollRanges();
 }
 
-TQMMapView::~TQMMapView() = default;
-
-void TQMMapView::SetDoc(TMDoc* document)
+TQMMapView::~TQMMapView()
 {
+    if (Doc) Doc->RemoveObserver(*this);
+}
+
+void TQMMapView::SetDoc(TQMMapDoc* document)
+{
+    if (Doc) Doc->RemoveObserver(*this);
     Doc = document;
+    if (Doc) Doc->AddObserver(*this);
     Kept = TKeptMap{};
+    LayersStale = true;
+}
+
+// After any change of the layers a value hint may no longer be what the map
+// shows; the map is drawn anew when the change shows on it.
+void TQMMapView::LayersChanged(const TLayerChange& change)
+{
+    HideHint();
+    if (!Draws(change)) return;
+    LayersStale = true;
+    viewport()->update();
+}
+
+// A hidden layer is not drawn, so how it would be drawn does not show.
+bool TQMMapView::Draws(const TLayerChange& change) const
+{
+    if (change.Kind != TLayerChange::TKind::Restyled || change.Row < 0 || change.Row >= Doc->LayerCount())
+        return true;
+    return Doc->Layers().Items(change.Row)->Visible > 0;
 }
 
 void TQMMapView::SetStatusBar(TStatusPanels* bar, int firstPanel)
@@ -131,13 +154,6 @@ void TQMMapView::SetHintMode(bool on)
 {
     SetMode(on ? TViewMode::Hint : TViewMode::None, on ? &HintCursor : nullptr);
     if (!on) HideHint();
-}
-
-TQMMapDoc& TQMMapView::MapDoc() const
-{
-    auto* document = dynamic_cast<TQMMapDoc*>(Doc);
-    if (document == nullptr) throw std::bad_cast();
-    return *document;
 }
 
 void TQMMapView::ResetView(bool fit)
@@ -255,16 +271,15 @@ QImage TQMMapView::RenderImage()
     if (Doc == nullptr)
         painter.fillRect(image.rect(), background);
     else
-        RenderLayers(painter, size, Model, MapDoc().Layers(), background);
+        RenderLayers(painter, size, Model, Doc->Layers(), background);
     return image;
 }
 
-// Everything a map depends on: the document's layers (its count of
-// announced changes), the viewport and the background.
+// Everything a map depends on besides the layers: the viewport and the
+// background.
 TQMMapView::TMapState TQMMapView::CurrentMapState() const
 {
     TMapState state;
-    if (auto* document = dynamic_cast<const TQMMapDoc*>(Doc)) state.Changes = document->ChangeCount();
     state.Scale = Model.GetScale();
     state.OriginX = Model.GetOriginX();
     state.OriginY = Model.GetOriginY();
@@ -283,9 +298,12 @@ void TQMMapView::paintEvent(QPaintEvent*)
         // the map is the one drawn last. The state is taken before drawing,
         // so a change during the drawing is not taken for drawn.
         const TMapState state = CurrentMapState();
-        if (Kept.Image.isNull() || Kept.State != state) {
+        if (Kept.Image.isNull() || Kept.State != state || LayersStale) {
+            // A drawing that fails leaves no kept map, so the next paint draws.
             Kept = TKeptMap{};
+            LayersStale = false;
             Kept = TKeptMap{RenderImage(), state};
+            ++Drawings;
         }
         QPainter painter(viewport());
         painter.drawImage(0, 0, Kept.Image);
@@ -451,16 +469,15 @@ bool TQMMapView::event(QEvent* event)
     return QAbstractScrollArea::event(event);
 }
 
-Layer* TQMMapView::HintRasterLayer()
+const Layer* TQMMapView::HintRasterLayer()
 {
-    const std::string name = SelectedLayerName ? SelectedLayerName() : std::string();
-    if (name.empty() || Doc == nullptr) return nullptr;
-    TQMMapDoc& document = MapDoc();
-    Layer* selected = document.LayerByName(name);
+    const std::string path = SelectedLayerName ? SelectedLayerName() : std::string();
+    if (path.empty() || Doc == nullptr) return nullptr;
+    const Layer* selected = Doc->LayerByName(path);
     if (selected != nullptr && selected->Kind == lkRaster) return selected;
     // A vector layer is selected: the lowest visible raster in drawing order.
-    document.BeginReverseWalk();
-    while (Layer* layer = document.NextReverseWalk())
+    Doc->BeginReverseWalk();
+    while (const Layer* layer = Doc->NextReverseWalk())
         if (layer->Visible > 0 && layer->Kind == lkRaster) return layer;
     return nullptr;
 }
@@ -469,14 +486,14 @@ Layer* TQMMapView::HintRasterLayer()
 // taken from the neighbour nearest to the cell's corner).
 QString TQMMapView::GetHintText(QPoint clientPoint)
 {
-    Layer* layer = HintRasterLayer();
+    const Layer* layer = HintRasterLayer();
     if (layer == nullptr || !layer->Raster || !layer->Raster->Image) return QString();
-    TIdrisiRST& raster = *layer->Raster->Image;
+    const TIdrisiRST& raster = *layer->Raster->Image;
     const TDoublePoint p =
         TransformPoint(layer->MapToLayer, Model.ScreenToDoc(ToTPoint(clientPoint), viewport()->height()));
     const auto cell = CellAtPoint(raster.GetBounds(), raster.GetColumns(), raster.GetRows(), p);
     if (!cell) return QString();
-    const bool second = QString::fromStdString(MapDoc().LanguageCode()).compare("RUS", Qt::CaseInsensitive) == 0;
+    const bool second = QString::fromStdString(Doc->LanguageCode()).compare("RUS", Qt::CaseInsensitive) == 0;
     std::string name;
     double value = 0;
     if (!raster.GetValueAt(cell->x, cell->y, second, name, value)) return QString();
@@ -491,12 +508,10 @@ QString TQMMapView::GetHintText(QPoint clientPoint)
 
 void TQMMapView::UpdateCoordinates(QPoint p)
 {
-    if (StatusBar == nullptr) return;
-    auto* document = dynamic_cast<TQMMapDoc*>(Doc);
-    if (document == nullptr || document->LayerCount() <= 0) return;
+    if (StatusBar == nullptr || Doc == nullptr || Doc->LayerCount() <= 0) return;
     std::string x;
     std::string y;
-    document->PointToCoordTexts(Model.ScreenToDoc(ToTPoint(p), viewport()->height()), x, y);
+    Doc->PointToCoordTexts(Model.ScreenToDoc(ToTPoint(p), viewport()->height()), x, y);
     StatusBar->SetPanelText(XPanel, QString::fromStdString(x));
     StatusBar->SetPanelText(YPanel, QString::fromStdString(y));
 }

@@ -15,13 +15,11 @@
 
 #include "platform/WinTypes.h"
 #include "viewer/MView.h"
+#include "viewer/QMMapDoc.h"
 
 class QLabel;
 class QRubberBand;
 class QStatusBar;
-class TMDoc;
-class TQMMapDoc;
-struct Layer;
 
 // The status-bar panels the view writes into.
 class TStatusPanels {
@@ -43,14 +41,17 @@ private:
     std::array<QLabel*, 4> Labels{}; // owned by the status bar
 };
 
-class TQMMapView : public QAbstractScrollArea {
+// The map is drawn anew when its document announces a change of a layer it
+// draws, or when its viewport changes; every other paint copies the map
+// drawn last.
+class TQMMapView : public QAbstractScrollArea, private TLayerObserver {
     Q_OBJECT
 public:
     explicit TQMMapView(QWidget* parent = nullptr);
     ~TQMMapView() override;
 
-    void SetDoc(TMDoc* document);
-    TMDoc* GetDoc() const { return Doc; }
+    // The view observes its document until it is given another one or none.
+    void SetDoc(TQMMapDoc* document);
     // Where the information tool learns the layer selected in the frame's
     // layer list (its file path, empty when none).
     void SetSelectedLayerSource(std::function<std::string()> source) { SelectedLayerName = std::move(source); }
@@ -75,7 +76,7 @@ public:
     // The raster value under a client point ("7:Forest", "2.50"), '' when none.
     virtual QString GetHintText(QPoint clientPoint);
     // The raster layer the information tool reads.
-    Layer* HintRasterLayer();
+    const Layer* HintRasterLayer();
     // Takes the value hint off the map; the map commands, a scroll, a pan
     // and a deactivation of the window do it as well.
     void HideHint();
@@ -84,9 +85,10 @@ public:
 
     // The map as drawn into the client area, drawn anew.
     QImage RenderImage();
-    // The map the last paint showed; a paint that follows no change of the
-    // layers or of the viewport copies it instead of drawing anew.
+    // The map the last paint showed.
     const QImage& KeptMap() const { return Kept.Image; }
+    // How many times a paint drew the map rather than copying it.
+    std::uint64_t MapDrawings() const { return Drawings; }
     // Writes the map as a 24-bit ".bmp" of the client size; QMError
     // "Cannot create file %s." when the file cannot be written.
     void SaveViewBitmap(const QString& fileName);
@@ -106,7 +108,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    TQMMapDoc& MapDoc() const;
+    void LayersChanged(const TLayerChange& change) override;
+    bool Draws(const TLayerChange& change) const;
     void SetMode(TViewMode mode, const QCursor* cursor);
     void Refresh();
     void SetScrollRanges();
@@ -120,9 +123,8 @@ private:
     void ShowBand();
     void ReportError(const std::exception& error);
     void ReportPaintError(const QString& message);
-    // What the kept map was drawn for.
+    // What the kept map was drawn for, besides the layers.
     struct TMapState {
-        std::uint64_t Changes = 0;
         double Scale = 0;
         double OriginX = 0;
         double OriginY = 0;
@@ -133,7 +135,7 @@ private:
     TMapState CurrentMapState() const;
 
     TMView Model;
-    TMDoc* Doc = nullptr;
+    TQMMapDoc* Doc = nullptr;
     std::function<std::string()> SelectedLayerName;
     TStatusPanels* StatusBar = nullptr;
     int XPanel = 0;
@@ -154,6 +156,9 @@ private:
         TMapState State;
     };
     TKeptMap Kept;
+    // The document announced a change the kept map does not show.
+    bool LayersStale = true;
+    std::uint64_t Drawings = 0;
     // The last failure of painting that was reported, so that a map that
     // cannot be drawn does not raise a box at every repaint.
     QString LastPaintError;

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "platform/Environment.h"
 #include "platform/FileNames.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/BusyCursor.h"
@@ -26,6 +27,7 @@
 #include "platform/qt/UiServices.h"
 #include "viewer/ABOUT.h"
 #include "viewer/Composition.h"
+#include "viewer/LRPropDialog.h"
 #include "viewer/LayerFormats.h"
 #include "viewer/MFrame.h"
 #include "viewer/MapPropDialog.h"
@@ -381,9 +383,13 @@ bool TQMVForm::AppMessage(const QEvent& message)
     case WM_MAPHINTS:
         ZStateExecute();
         return true;
-    case WM_MAPRASTERCHANGED:
-        for (TQMMap2* child : Children()) child->Frame().RefreshRasterLegend();
+    case WM_MAPRASTERCHANGED: {
+        // From a raster dialog it names the layer changed: the maps that show
+        // it are drawn anew, no other.
+        const auto* change = dynamic_cast<const TRasterChangedEvent*>(&message);
+        for (TQMMap2* child : Children()) child->Frame().RasterChanged(change);
         return true;
+    }
     default:
         return false;
     }
@@ -518,12 +524,11 @@ void TQMVForm::SaveToFileExecute()
 
 void TQMVForm::StartSibling(const QString& program)
 {
-    // Started from the viewer's own folder; a missing program is not reported.
-    QString folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith('/')) folder += '/';
-    // The programs' files are named in lower case here ("rastello"); the
-    // name matches without regard to case, as file names do in this system.
-    Ui().StartProgram(QString::fromStdString(ResolveFileCase((folder + program).toStdString())));
+    // Started from the viewer's own folder, where every layout installs both
+    // programs; a missing program is not reported. The programs' files are
+    // named in lower case here ("rastello"); the name matches without regard
+    // to case, as file names do in this system.
+    Ui().StartProgram(QString::fromStdString(ResolveFileCase(ProgramFolder() + program.toStdString())));
 }
 
 void TQMVForm::RastelloExecute()

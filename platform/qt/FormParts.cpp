@@ -1,6 +1,7 @@
 #include "platform/qt/FormParts.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QWidget>
 
 #include "platform/qt/ErrorReport.h"
@@ -22,4 +23,15 @@ QAction* MakeAction(QWidget* window, QObject* owner, const QString& name, const 
     QObject::connect(action, &QAction::triggered, window,
                      [window, handler = std::move(handler)]() { RunGuarded(window, handler); });
     return action;
+}
+
+QPixmap DrawnIcon(int size, const std::function<void(QPainter&)>& draw)
+{
+    QPixmap icon(size, size);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    draw(painter);
+    return icon;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // What forms of both programs do while they build their parts: give a part
 // the object name tests and the code find it by, split an action's
-// "short|long" hint and make a command's action.
+// "short|long" hint, make a command's action and draw a program's icon.
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
 class QAction;
 class QObject;
+class QPainter;
 class QWidget;
 
 // Sets the object name of a freshly made part and hands it back, so that one
@@ -28,3 +30,7 @@ void SetHint(QAction& action, const QString& hint);
 // throws is shown in the "Error" box over `window`.
 QAction* MakeAction(QWidget* window, QObject* owner, const QString& name, const QString& caption,
                     const QString& hint, std::function<void()> handler);
+
+// A program's icon of `size` pixels: `draw` paints it, antialiased, on a
+// grid of 32 units scaled to the size, so every size is drawn afresh.
+QPixmap DrawnIcon(int size, const std::function<void(QPainter&)>& draw);

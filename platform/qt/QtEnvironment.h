@@ -5,6 +5,5 @@
 
 // The hourglass as the application's wait cursor (TBusyCursor), the
 // locale's decimal separator, the fonts of Qt's font database (after
-// RegisterSymbolFonts) and the real dialogs. The error box stays empty: the window that started an
-// operation shows the reader's QMError itself, once. Needs a QApplication.
+// RegisterSymbolFonts) and the real dialogs. Needs a QApplication.
 TEnvironment QtEnvironment();

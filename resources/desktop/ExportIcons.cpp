@@ -1,28 +1,17 @@
 // Writes the programs' icons into a hicolor icon theme folder for the
-// desktop: the very icons the windows and about boxes show, at the sizes
-// the theme offers. Run at build time:
+// desktop: the very icons the windows and about boxes show, each drawn at
+// the sizes the theme offers. Run at build time:
 //   ExportIcons <hicolor folder> <size>...
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 
+#include "calculator/RastelloIcon.h"
 #include "viewer/ABOUT.h"
-// Rastello shows this picture as it stands (RastelloIcon).
-#include "resources/rastello.xpm"
 
 namespace {
-
-// Rastello's icon is drawn cell by cell at 32 pixels: whole multiples keep
-// its cells square and sharp; other sizes are smoothed.
-QImage ScaledCells(const QPixmap& icon, int size)
-{
-    const bool whole = size % icon.width() == 0;
-    return icon.toImage().scaled(size, size, Qt::KeepAspectRatio,
-                                 whole ? Qt::FastTransformation : Qt::SmoothTransformation);
-}
 
 bool Write(const QImage& image, const QString& hicolor, int size, const char* name)
 {
@@ -53,7 +42,7 @@ int main(int argc, char** argv)
             return 2;
         }
         written = Write(ProgramIcon(size).toImage(), hicolor, size, "org.quillmere.Lumivar") && written;
-        written = Write(ScaledCells(QPixmap(rastello_xpm), size), hicolor, size, "org.quillmere.Rastello") && written;
+        written = Write(RastelloIcon(size).toImage(), hicolor, size, "org.quillmere.Rastello") && written;
     }
     return written ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 #include "QtPrinters.h"
 #include "Child.h"
 #include "RecordingUi.h"
+#include "calculator/RastelloIcon.h"
 #include "calculator/ReClass.h"
 #include "calculator/Settings.h"
 #include "tests/calculator/CalcTestFiles.h"

@@ -192,9 +192,6 @@ TEST_F(RstTest, EqualDisplayBoundsGiveAnEmptyLegend)
     TIdrisiRST r;
     r.Open(WriteByteRaster("eq", {5, 10, 20}, 10, 10), "", true);
     EXPECT_TRUE(r.GetLegend().empty());
-    EXPECT_TRUE(r.GetLegendChanged());
-    r.ClearLegendChanged();
-    EXPECT_FALSE(r.GetLegendChanged());
 }
 
 TEST_F(RstTest, NaNCellsMapBelowTheRangeAndAreNotCounted)
@@ -248,12 +245,10 @@ TEST_F(RstTest, SetDisplayRange)
 {
     TIdrisiRST r;
     r.Open(WriteByteRaster("sd", {17, 200}, 0, 255), "", true);
-    r.ClearLegendChanged();
 
     r.SetDisplayRange(true, 5, 5); // an empty stretch is ignored
     EXPECT_EQ(r.GetDisplayMin(), 0);
     EXPECT_EQ(r.GetDisplayMax(), 255);
-    EXPECT_FALSE(r.GetLegendChanged());
     r.SetDisplayRange(true, 9, 3);
     EXPECT_EQ(r.GetDisplayMax(), 255);
 
@@ -261,7 +256,6 @@ TEST_F(RstTest, SetDisplayRange)
     EXPECT_EQ(r.GetDisplayMin(), 5);
     EXPECT_EQ(r.GetDisplayMax(), 5);
     EXPECT_FALSE(r.GetStretch());
-    EXPECT_TRUE(r.GetLegendChanged());
     EXPECT_EQ(Pixel(r, 0, 0), 255);
 
     r.SetDisplayRange(true, 0, 1020);
@@ -276,14 +270,12 @@ TEST_F(RstTest, FailedRebuildKeepsThePreviousImage)
     TIdrisiRST r;
     r.Open(rst, "", true);
     TColorValueArray legend = r.GetLegend();
-    r.ClearLegendChanged();
     fs::remove(rst);
     EXPECT_THROW(r.SetDisplayRange(true, 0, 510), QMError);
     EXPECT_EQ(r.GetDisplayMax(), 255);
     EXPECT_TRUE(r.GetStretch());
     EXPECT_EQ(Pixel(r, 0, 0), 17);
     EXPECT_EQ(r.GetLegend().size(), legend.size());
-    EXPECT_FALSE(r.GetLegendChanged());
 }
 
 TEST_F(RstTest, ValueQueriesReadTheCellFile)
@@ -399,8 +391,9 @@ TEST_F(RstTest, PaletteSpecRules)
 
 TEST_F(RstTest, ShippedDefaultPaletteIsFound)
 {
-    // The build copies Quillmere.qmp beside the programs and tests.
-    std::string shipped = ExecutableFolder() + "Quillmere.qmp";
+    // The build puts Quillmere.qmp where an install does, in the data
+    // folder beside the programs' (and tests') bin/.
+    std::string shipped = InstalledDataFolder() + "Quillmere.qmp";
     ASSERT_TRUE(FileExists(shipped));
     EXPECT_EQ(fs::file_size(shipped), 773u);
     TIdrisiRST r;

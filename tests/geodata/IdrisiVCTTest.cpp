@@ -53,13 +53,7 @@ const std::vector<double> kPentagon = {20, -5, 30, -5, 30, 5, 25, 8, 20, -5};  /
 
 class IdrisiVCTTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Boxes.Change([this](TEnvironment& e) {
-            e.ErrorBox = [this](const std::string&, const std::string& message) { Shown.push_back(message); };
-        });
-    }
-    TTestEnvironment Boxes;
+    TTestEnvironment Env;
 
     // Writes "v.vdc" and, when given, "v.vct"; opens "v.vct".
     bool Open(const std::string& vdc, const std::string* vct = nullptr)
@@ -72,7 +66,6 @@ protected:
 
     TTempFolder Folder;
     TIdrisiVCT Reader;
-    std::vector<std::string> Shown;
 };
 
 } // namespace
@@ -134,7 +127,7 @@ TEST_F(IdrisiVCTTest, PointAndTextFilesGiveNoObjects)
     EXPECT_TRUE(Open("object type : point\n"));
     EXPECT_TRUE(Open("object type : text\n"));
     EXPECT_TRUE(Reader.Objects.empty());
-    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(Reader.LastError(), "");
 }
 
 TEST_F(IdrisiVCTTest, PolygonPartsAndBounds)
@@ -180,7 +173,7 @@ TEST_F(IdrisiVCTTest, ZeroObjectsIsNoError)
 {
     EXPECT_TRUE(OpenPolygons(TVctBuilder(0).Bytes));
     EXPECT_TRUE(Reader.Objects.empty());
-    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(Reader.LastError(), "");
 }
 
 TEST_F(IdrisiVCTTest, AFileCutInsideARecordKeepsTheRecordsBefore)
@@ -189,7 +182,6 @@ TEST_F(IdrisiVCTTest, AFileCutInsideARecordKeepsTheRecordsBefore)
     vct.resize(vct.size() - 20);
     EXPECT_FALSE(OpenPolygons(vct));
     EXPECT_EQ(Reader.LastError(), "Error on ReadFile");
-    EXPECT_EQ(Shown, (std::vector<std::string>{"Error on ReadFile"}));
     ASSERT_EQ(Reader.Objects.size(), 1u);
     EXPECT_EQ(Reader.Objects[0].Points.size(), 4u);
 }
@@ -252,7 +244,7 @@ TEST_F(IdrisiVCTTest, FileNamesIgnoreCaseAndExtension)
 TEST_F(IdrisiVCTTest, HourglassWrapsTheRead)
 {
     std::vector<bool> calls;
-    Boxes.Change([&](TEnvironment& e) { e.Hourglass = [&](bool busy) { calls.push_back(busy); }; });
+    Env.Change([&](TEnvironment& e) { e.Hourglass = [&](bool busy) { calls.push_back(busy); }; });
     std::string bad = "short";
     OpenPolygons(bad);
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));

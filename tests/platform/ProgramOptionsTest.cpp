@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,4 +50,40 @@ TEST(ProgramOptions, AProgramWithoutArgumentShowsNoneInItsUsage)
     std::ostringstream out;
     AnswerInformationOptions(2, argv, TProgramInfo{"Rastello", "rastello", "Computes rasters.", {}, {}}, out);
     EXPECT_EQ(out.str().rfind("Usage: rastello\nComputes rasters.\n", 0), 0u) << out.str();
+}
+
+TEST(ProgramOptions, OnlyAProgramWithNeitherDisplayNorChosenPlatformIsRefused)
+{
+    struct TDisplayCase {
+        const char* Name;
+        std::map<std::string, std::string> Variables;
+        std::vector<const char*> Arguments;
+        bool Refused;
+    };
+    const TDisplayCase cases[] = {
+        {"nothing set", {}, {"map.qmc"}, true},
+        {"empty DISPLAY", {{"DISPLAY", ""}}, {}, true},
+        {"platform without its name", {}, {"map.qmc", "-platform"}, true},
+        {"X display", {{"DISPLAY", ":0"}}, {"map.qmc"}, false},
+        {"Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false},
+        {"platform variable", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, false},
+        {"platform option", {}, {"-platform", "offscreen", "map.qmc"}, false},
+        {"platform option with two dashes", {}, {"--platform", "offscreen"}, false},
+        {"X display option", {}, {"-display", ":1", "map.qmc"}, false},
+    };
+    for (const TDisplayCase& c : cases) {
+        std::vector<const char*> argv{"lumivar"};
+        argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+        const auto variable = [&](const char* name) -> const char* {
+            const auto found = c.Variables.find(name);
+            return found == c.Variables.end() ? nullptr : found->second.c_str();
+        };
+        std::ostringstream err;
+        const auto status = RefuseWithoutDisplay(static_cast<int>(argv.size()), argv.data(), kViewer, err, variable);
+        EXPECT_EQ(status.has_value(), c.Refused) << c.Name;
+        EXPECT_EQ(status.value_or(1), 1) << c.Name;
+        EXPECT_EQ(err.str(), c.Refused ? "Lumivar needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+                                       : "")
+            << c.Name;
+    }
 }

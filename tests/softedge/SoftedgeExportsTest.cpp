@@ -41,14 +41,14 @@ TEST(SoftedgeExports, ExactlyTheFourFunctionsAreExported)
     EXPECT_EQ(names, expected) << output;
 }
 
-TEST(SoftedgeExports, LibraryIsFoundBesideTheProgram)
+TEST(SoftedgeExports, LibraryIsFoundInThePrivateFolderBesideTheProgramFolder)
 {
-    // This program's only run path is $ORIGIN, as the viewer's.
+    // This program's only run path is the viewer's, $ORIGIN/../lib/quillmere.
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&QMPolyPolygon), &info), 0);
     ASSERT_NE(info.dli_fname, nullptr);
     const std::filesystem::path library = std::filesystem::canonical(info.dli_fname);
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe");
     EXPECT_EQ(library.filename(), "libsoftedge.so");
-    EXPECT_EQ(library.parent_path(), program.parent_path());
+    EXPECT_EQ(library.parent_path(), program.parent_path().parent_path() / "lib" / "quillmere");
 }

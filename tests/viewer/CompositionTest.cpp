@@ -13,6 +13,7 @@
 #include "platform/RuntimeErrors.h"
 #include "tests/viewer/MapFiles.h"
 #include "viewer/IniFile.h"
+#include "viewer/LayerFormats.h"
 #include "viewer/QMMapDoc.h"
 
 TEST(CompositionStyles, FieldsSplitAsTheRunTimeSplitsThem)
@@ -232,6 +233,14 @@ struct TCompositionFiles {
         TIniFile ini(path);
         doc.LoadComposition(ini, false);
     }
+    // Adds a layer file on top, as the frame adds one.
+    const Layer* Add(TQMMapDoc& doc, const std::string& path, std::int16_t visible = 1) const
+    {
+        TLayerOptions options;
+        options.Visible = visible;
+        options.PaletteSpec = Dir.Path("grey.qmp");
+        return doc.AddLayerFile(path, *FormatByExtension(path), options);
+    }
 
     TMapFolder Dir;
 };
@@ -250,29 +259,33 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 TEST(CompositionFile, TwelveMixedLayersSurviveSaveAndReopen)
 {
     TCompositionFiles files;
-    auto doc = files.NewDoc();
+    // The layers are read and given their texts and styles first, then taken
+    // into the document.
+    TLayerList read;
+    std::vector<PLayer> layer(13);
     std::string palette = files.Dir.Path("grey.qmp");
     for (int i = 1; i <= 12; ++i) {
         std::string name = (i % 4 == 0 ? "data/" : "") + std::string("layer") + std::to_string(i);
         switch (i % 3) {
-        case 0: doc->Layers().AddRasterLayer(files.Raster(name), palette, true, true, 1); break;
-        case 1: doc->Layers().AddVectorLayer(files.Idrisi(name), 1, true); break;
-        default: doc->Layers().AddMifLayer(files.Mif(name), 1, true); break;
+        case 0: layer[i] = read.AddRasterLayer(files.Raster(name), palette, true, true, 1); break;
+        case 1: layer[i] = read.AddVectorLayer(files.Idrisi(name), 1, true); break;
+        default: layer[i] = read.AddMifLayer(files.Mif(name), 1, true); break;
         }
     }
     // Legend texts stay with a raster and with a layer of mixed styles.
-    doc->LayerByName(files.Dir.Path("layer3.rst"))->LegendEn = "Terrain";
-    Layer& mixed = *doc->LayerByName(files.Dir.Path("layer5.mif"));
-    mixed.HasLegendStyle = 0;
-    mixed.LegendEn = "Countries";
-    mixed.LegendRu = "Страны";
-    VectorLayer& styled = *doc->LayerByName(files.Dir.Path("layer11.mif"))->Vector;
+    layer[3]->LegendEn = "Terrain";
+    layer[5]->HasLegendStyle = 0;
+    layer[5]->LegendEn = "Countries";
+    layer[5]->LegendRu = "Страны";
+    VectorLayer& styled = *layer[11]->Vector;
     std::int16_t opacity = 0;
     ASSERT_TRUE(ParseAreaStyle("(0,1,$000000FF, 0,$0000FF00,0, 128)", styled.CustomArea, opacity));
     styled.CustomOpacity = opacity;
     styled.CustomKind = 3;
     styled.DefaultOpacity = 128;
-    doc->LayerByName(files.Dir.Path("layer2.mif"))->Visible = 0;
+    layer[2]->Visible = 0;
+    auto doc = files.NewDoc();
+    doc->MergeLayers(read, true);
 
     std::string path = files.Dir.Path("maps.qmc");
     doc->SaveComposition(path);
@@ -420,8 +433,8 @@ TEST(CompositionFile, SavingOverAnOldCompositionReplacesItsLayers)
                                        "[layers_visi]\r\na=no\r\n[Mine]\r\nkey=kept\r\n");
     auto doc = files.NewDoc();
     doc->SetRootFolder("");
-    doc->Layers().AddVectorLayer(a, 1, true);
-    doc->Layers().AddMifLayer(b, 1, true);
+    files.Add(*doc, a);
+    files.Add(*doc, b);
     doc->SaveComposition(path);
     std::string text = files.Dir.Read("c.qmc");
     EXPECT_FALSE(Contains(text, "old"));
@@ -457,7 +470,7 @@ TEST(CompositionFile, FailedLoadTakesBackItsOwnLayersOnly)
         // As the frame does: frozen layers of the previous map merged on top.
         TLayerList keeper;
         auto previous = files.NewDoc();
-        previous->Layers().AddMifLayer(files.Dir.Path("frozen.mif"), 1, true);
+        files.Add(*previous, files.Dir.Path("frozen.mif"));
         previous->HandOverOwnLayers(keeper);
         previous->ResetDocument();
         auto doc = files.NewDoc();
@@ -483,10 +496,10 @@ TEST(CompositionFile, AFileAlreadyListedStaysOneLayer)
     std::string path = files.Dir.Write("c.qmc", "[qmc]\r\nver=1\r\n[file1]\r\nname=b.vct\r\n[file2]\r\nname=a.mif\r\n"
                                                 "Legend_en=Other\r\n[file3]\r\nname=B.VCT\r\n");
     auto doc = files.NewDoc();
-    PLayer shown = doc->Layers().AddMifLayer(a, 0, true);
+    const Layer* shown = files.Add(*doc, a, 0);
     TCompositionFiles::Open(*doc, path);
     EXPECT_EQ(FileNames(*doc), (std::vector<std::string>{b, a}));
-    EXPECT_EQ(doc->Layers().Items(1), shown);
+    EXPECT_EQ(doc->Layers().Items(1).get(), shown);
     EXPECT_EQ(shown->LegendEn, "");
 }
 
@@ -511,7 +524,7 @@ TEST(CompositionFile, FailedSaveKeepsTheOldFile)
     std::string a = files.Mif("a");
     std::string path = files.Dir.Write("c.qmc", "[qmc]\r\nver=1\r\n");
     auto doc = files.NewDoc();
-    doc->Layers().AddMifLayer(a, 1, true);
+    files.Add(*doc, a);
     // A folder where the temporary file would go makes the write fail.
     std::filesystem::create_directory(path + ".tmp-" + std::to_string(::getpid()));
     EXPECT_THROW(doc->SaveComposition(path), QMError);
@@ -555,14 +568,11 @@ TEST(CompositionFile, SpecialFilesGetTheReadersMessageAtOnce)
             make(files.Dir.Path(name));
         }
         auto doc = files.NewDoc();
-        const std::string palette = files.Dir.Path("grey.qmp");
-        EXPECT_EQ(MessageOf([&] { doc->Layers().AddRasterLayer(files.Dir.Path("r.rst"), palette, true, true, 1); }),
+        EXPECT_EQ(MessageOf([&] { files.Add(*doc, files.Dir.Path("r.rst")); }),
                   "File '" + files.Dir.Path("r.rst") + "' not opened (not exists?).")
             << kind;
-        EXPECT_EQ(MessageOf([&] { doc->Layers().AddVectorLayer(files.Dir.Path("v.vct"), 1, true); }),
-                  "File not opened")
-            << kind;
-        EXPECT_EQ(MessageOf([&] { doc->Layers().AddMifLayer(files.Dir.Path("m.mif"), 1, true); }),
+        EXPECT_EQ(MessageOf([&] { files.Add(*doc, files.Dir.Path("v.vct")); }), "File not opened") << kind;
+        EXPECT_EQ(MessageOf([&] { files.Add(*doc, files.Dir.Path("m.mif")); }),
                   "File " + files.Dir.Path("m.mif") + " not opened.")
             << kind;
         // A raster whose cells are no file is looked for under its "_en" name.
@@ -609,7 +619,7 @@ TEST(CompositionFile, SavingKeepsALinkAndThePermissions)
     std::string link = files.Dir.Path("link.qmc");
     fs::create_symlink("private.qmc", link);
     auto doc = files.NewDoc();
-    doc->Layers().AddMifLayer(a, 1, true);
+    files.Add(*doc, a);
     doc->SaveComposition(link);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "private.qmc");

@@ -8,18 +8,22 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "Announcements.h"
 #include "MapFiles.h"
 #include "RecordedDialogTest.h"
 #include "geodata/IdrisiRST.h"
 #include "geodata/QMLayers.h"
 #include "platform/NumberText.h"
 #include "platform/qt/AppEvents.h"
+#include "viewer/LayerFormats.h"
+#include "viewer/QMMapDoc.h"
 
 using namespace dialogtest;
 
 namespace {
 
-// Counts the raster-changed messages that reach the application.
+// Counts the raster-changed messages that reach the application, and keeps
+// what the last one named.
 class TMessageCounter : public QObject {
 public:
     // Messages left over from earlier tests are delivered first, uncounted.
@@ -34,25 +38,25 @@ public:
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), AppMessageType(WM_MAPRASTERCHANGED));
         return Seen;
     }
+    // What the last message from a raster dialog named.
+    std::shared_ptr<const Layer> ChangedLayer;
+    const TQMMapDoc* Origin = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == QCoreApplication::instance() && event->type() == AppMessageType(WM_MAPRASTERCHANGED)) ++Seen;
+        if (watched != QCoreApplication::instance() || event->type() != AppMessageType(WM_MAPRASTERCHANGED))
+            return false;
+        ++Seen;
+        if (const auto* change = dynamic_cast<const TRasterChangedEvent*>(event)) {
+            ChangedLayer = change->ChangedLayer.lock();
+            Origin = change->Origin;
+        }
         return false;
     }
 
 private:
     int Seen = 0;
-};
-
-// A widget that counts its paints, standing in for the map view.
-class TPaintCounter : public QWidget {
-public:
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override { ++Paints; }
 };
 
 std::string Palette(std::uint8_t shift)
@@ -99,31 +103,30 @@ protected:
         header.LegendCats = "0";
         Files.Write("dem.rdc", header.Text());
         const std::string path = Files.Write("dem.rst", bytes);
-        EditedLayer.Kind = lkRaster;
-        EditedLayer.FileName = path;
-        EditedLayer.Raster = std::make_unique<RastrLayer>();
-        EditedLayer.Raster->Image = std::make_unique<TIdrisiRST>();
-        EditedLayer.Raster->Image->Open(path, Files.Path("grey.qmp"), autoscale);
-        EditedLayer.Raster->PaletteFile = Files.Path("grey.qmp");
+        TLayerOptions options;
+        options.PaletteSpec = Files.Path("grey.qmp");
+        options.Autoscale = autoscale;
+        Dialog.reset();
+        Doc = std::make_unique<TQMMapDoc>();
+        Doc->AddLayerFile(path, *FormatByExtension(path), options);
     }
     void Ramp() { Raster("real", {0, 250, 500, 1000}, 0, 1000, 0, 1000); }
 
     void Open()
     {
         Dialog = std::make_unique<TLRPropDlg>(nullptr);
-        Dialog->SetEditedLayer(&EditedLayer);
-        Dialog->SetMapView(&View);
+        Dialog->SetEditedLayer(*Doc, Doc->Layers().Items(0));
         Dialog->show();
     }
-    TIdrisiRST& Image() { return *EditedLayer.Raster->Image; }
+    const Layer& EditedLayer() const { return *Doc->Layers().Items(0); }
+    const TIdrisiRST& Image() const { return *EditedLayer().Raster->Image; }
     QString MinText() { return W<QLineEdit>("MinDspVal")->text(); }
     QString MaxText() { return W<QLineEdit>("MaxDspVal")->text(); }
     // Moves a bar's thumb as a drag does.
     void Drag(const char* bar, int position) { W<QScrollBar>(bar)->setSliderPosition(position); }
 
     TMapFolder Files;
-    Layer EditedLayer;
-    TPaintCounter View;
+    std::unique_ptr<TQMMapDoc> Doc;
     TMessageCounter Messages2030;
 };
 
@@ -165,7 +168,7 @@ TEST_F(RasterDialogTest, FillsFromTheRaster)
     Ramp();
     Open();
     EXPECT_EQ(Dialog->windowTitle(), "Rastr Layer Properties");
-    EXPECT_EQ(W<QLineEdit>("FileName")->text().toStdString(), EditedLayer.FileName);
+    EXPECT_EQ(W<QLineEdit>("FileName")->text().toStdString(), EditedLayer().FileName);
     EXPECT_EQ(W<QLineEdit>("Palname")->text(), "grey.qmp");
     EXPECT_EQ(W<QLineEdit>("MinVal")->text(), "0.00");
     EXPECT_EQ(W<QLineEdit>("MaxVal")->text(), "1000.00");
@@ -249,16 +252,19 @@ TEST_F(RasterDialogTest, CrossedRangeCollapsesToItsMaximumAndIsStillAnnounced)
     EXPECT_EQ(Messages2030.Count(), 1);
 }
 
-TEST_F(RasterDialogTest, ApplyRepaintsTheView)
+// The document makes the change and announces it once; the message names
+// the layer and the document, whose map is drawn already.
+TEST_F(RasterDialogTest, ApplyGoesThroughTheDocument)
 {
     Ramp();
-    View.resize(50, 50);
-    View.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
     Open();
-    const int before = View.Paints;
+    const TAnnouncements heard(*Doc);
     Click(W("Apply"));
-    EXPECT_GT(View.Paints, before);
+    EXPECT_EQ(heard.Count, 1);
+    EXPECT_EQ(heard.Restyles, 1);
+    EXPECT_EQ(Messages2030.Count(), 1);
+    EXPECT_EQ(Messages2030.ChangedLayer, Doc->Layers().Items(0));
+    EXPECT_EQ(Messages2030.Origin, Doc.get());
 }
 
 TEST_F(RasterDialogTest, BarValuesApplyExactly)
@@ -417,9 +423,10 @@ TEST_F(RasterDialogTest, NewPaletteIsLoadedAndNamed)
     EXPECT_EQ(Recorded->OpenRequests[0].FileName, "grey.qmp");
     EXPECT_TRUE(Recorded->OpenRequests[0].Filter.contains("*.qmp"));
     EXPECT_EQ(W<QLineEdit>("Palname")->text(), "shifted.qmp");
-    EXPECT_EQ(EditedLayer.Raster->PaletteFile, Files.Path("shifted.qmp"));
+    EXPECT_EQ(EditedLayer().Raster->PaletteFile, Files.Path("shifted.qmp"));
     EXPECT_NE(Image().GetBitmapInfo()->bmiColors[0], before);
-    EXPECT_EQ(Messages2030.Count(), 0);
+    // Maps that share the layer are told.
+    EXPECT_EQ(Messages2030.Count(), 1);
 }
 
 TEST_F(RasterDialogTest, PaletteThatCannotBeReadKeepsTheOldName)
@@ -431,7 +438,7 @@ TEST_F(RasterDialogTest, PaletteThatCannotBeReadKeepsTheOldName)
     ASSERT_EQ(Recorded->Messages.size(), 1u);
     EXPECT_EQ(Recorded->Messages[0].Caption, "Error");
     EXPECT_EQ(W<QLineEdit>("Palname")->text(), "grey.qmp");
-    EXPECT_EQ(EditedLayer.Raster->PaletteFile, Files.Path("grey.qmp"));
+    EXPECT_EQ(EditedLayer().Raster->PaletteFile, Files.Path("grey.qmp"));
     EXPECT_TRUE(Dialog->isVisible());
 }
 

@@ -42,9 +42,9 @@ protected:
                 count += map.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
         return count;
     }
-    std::vector<PLayer> DocumentLayers() const
+    std::vector<std::shared_ptr<const Layer>> DocumentLayers() const
     {
-        std::vector<PLayer> layers;
+        std::vector<std::shared_ptr<const Layer>> layers;
         for (std::int32_t i = 0; i < Frame->Document().LayerCount(); ++i)
             layers.push_back(Frame->Document().Layers().Items(i));
         return layers;
@@ -96,10 +96,10 @@ TEST_F(MapFrameCompositions, KeptLayersTakeTheNextCompositionIntoTheirProjection
 
     const TQMMapDoc& doc = Frame->Document();
     EXPECT_EQ(doc.Layers().GetProjection(), prAlberRus);
-    for (const PLayer& layer : DocumentLayers()) EXPECT_EQ(layer->Projection, prAlberRus) << layer->FileName;
+    for (const auto& layer : DocumentLayers()) EXPECT_EQ(layer->Projection, prAlberRus) << layer->FileName;
     // The OGR file's objects lie between 30°E and 43°E, 50°N and 58°N; in
     // metres their middle goes back into that box.
-    const PLayer& pulkovo = doc.Layers().Items(1);
+    const std::shared_ptr<const Layer> pulkovo = doc.Layers().Items(1);
     TDoubleRect bounds = pulkovo->Vector->Objects.front().Bounds;
     for (const MapObject& object : pulkovo->Vector->Objects) bounds = RectUnion(bounds, object.Bounds);
     double longitude = 0, latitude = 0;
@@ -132,7 +132,7 @@ TEST_F(MapFrameCompositions, ARefusedCompositionLeavesTheKeptMapAsItWas)
         Frame->OpenComposition(QString::fromStdString(Composition("kept.qmc", row.Kept)), false);
         Freeze();
         const QStringList rowsBefore = RowTexts();
-        const std::vector<PLayer> layersBefore = DocumentLayers();
+        const auto layersBefore = DocumentLayers();
         const QImage before = Render();
 
         AddComposition(Composition("refused.qmc", {kTestData + row.Added}));

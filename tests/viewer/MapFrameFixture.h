@@ -3,11 +3,13 @@
 // folder, with the checks its tests share.
 #include <QAction>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "LumivarFixture.h"
 #include "geodata/QMLayers.h"
 #include "platform/FileNames.h"
+#include "viewer/LayerFormats.h"
 #include "viewer/MFrame.h"
 #include "viewer/QMMapDoc.h"
 
@@ -26,13 +28,15 @@ protected:
         LumivarSettings settings;
         settings.SymbolFolder = Files.Folder();
         settings.DefPalette = "grey.qmp";
-        Frame = std::make_unique<TQMMapFrame>();
+        OwnFrame = std::make_unique<TQMMapFrame>();
+        Frame = OwnFrame.get();
         Frame->resize(800, 500);
-        Frame->SetupFrame(Frame.get(), settings, nullptr);
+        Frame->SetupFrame(Frame, settings, nullptr);
     }
     void TearDown() override
     {
-        Frame.reset();
+        Frame = nullptr;
+        OwnFrame.reset();
         TLumivarTest::TearDown();
     }
 
@@ -69,8 +73,24 @@ protected:
         Frame->AddLayerFile(QString::fromStdString(Idrisi("fields")));
         Frame->AddLayerFile(QString::fromStdString(Mif("roads")));
     }
+    // Reads a layer file into the test's own list and takes it into the
+    // frame's document on top, as layers kept from an earlier map come in;
+    // `make` gives the record first what no command could.
+    Layer& Keep(const std::string& path, const std::function<void(Layer&)>& make = {})
+    {
+        TLayerOptions options;
+        options.Owned = false;
+        options.PaletteSpec = Files.Path("grey.qmp");
+        const PLayer layer = FormatByExtension(path)->Open(Kept, path, options);
+        if (make) make(*layer);
+        Frame->Document().MergeLayers(Kept, true);
+        return *layer;
+    }
 
-    std::unique_ptr<TQMMapFrame> Frame;
+    // The frame under test: one of its own, or one in a main window.
+    TQMMapFrame* Frame = nullptr;
+    std::unique_ptr<TQMMapFrame> OwnFrame;
+    TLayerList Kept;
 };
 
 } // namespace lumivartest

@@ -15,6 +15,7 @@
 #include "tests/support/RasterFiles.h"
 #include "viewer/LayerPainter.h"
 #include "viewer/MView.h"
+#include "viewer/QMMapDoc.h"
 
 namespace maptest {
 
@@ -77,6 +78,17 @@ inline Layer& AddOnTop(TLayerList& layers, PLayer layer)
 {
     Layer& added = *layer;
     layers.InsertFirst(std::move(layer));
+    return added;
+}
+
+// Takes the layer into the document on top, as layers kept from another map
+// come in; the test keeps the record to change it as no window could.
+inline Layer& AddOnTop(TQMMapDoc& doc, PLayer layer)
+{
+    Layer& added = *layer;
+    TLayerList list;
+    list.Add(std::move(layer));
+    doc.MergeLayers(list, true);
     return added;
 }
 

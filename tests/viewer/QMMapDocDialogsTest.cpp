@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "Announcements.h"
 #include "DialogDriving.h"
 #include "MapFiles.h"
 #include "RecordingUi.h"
@@ -10,6 +11,7 @@
 #include "geodata/QMLayers.h"
 #include "viewer/LRPropDialog.h"
 #include "viewer/LVPropDialog.h"
+#include "viewer/LayerFormats.h"
 #include "viewer/QMMapDoc.h"
 #include "viewer/QMMapDocDialogs.h"
 
@@ -17,23 +19,11 @@ using namespace dialogtest;
 
 namespace {
 
-// A widget that counts its paints, standing in for the map view.
-class TPaintCounter : public QWidget {
-public:
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override { ++Paints; }
-};
-
 class LayerPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::tie(Recorded, UiGuard) = RecordingUi::Install();
-        View.resize(40, 40);
-        View.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
     }
 
     // A polygon layer with a solid custom style, drawn in its own styles.
@@ -53,7 +43,10 @@ protected:
         v.CustomArea = v.DefaultArea;
         v.CustomOpacity = 255;
         v.Objects.resize(2);
-        Doc.Layers().InsertFirst(layer);
+        TLayerList list;
+        list.Add(layer);
+        Doc.MergeLayers(list, true);
+        Heard.Count = 0;
         return *layer;
     }
 
@@ -67,18 +60,13 @@ protected:
             Click(Named(*modal, button));
         });
     }
-    bool Edit(const std::string& path) { return EditLayerProperties(Doc, path, &Owner, &View); }
-    int PaintsAfterEvents()
-    {
-        QApplication::processEvents();
-        return View.Paints;
-    }
+    bool Edit(const std::string& path) { return EditLayerProperties(Doc, path, &Owner); }
 
     TMapFolder Files;
     QWidget Owner;
     QWidget* DialogOwner = nullptr;
-    TPaintCounter View;
     TQMMapDoc Doc;
+    TAnnouncements Heard{Doc};
     RecordingUi* Recorded = nullptr;
     std::unique_ptr<RecordingUi::Guard> UiGuard;
 };
@@ -88,7 +76,6 @@ protected:
 TEST_F(LayerPropertiesTest, CustomAreaStyleIsStoredWithItsKind)
 {
     Layer& layer = AreaLayer();
-    const int paints = PaintsAfterEvents();
     Answer("OKbtn", [](QWidget& dialog) {
         Named<QRadioButton>(dialog, "DrawParams")->click();
         Type(Named<QLineEdit>(dialog, "Transparency"), "100");
@@ -101,7 +88,7 @@ TEST_F(LayerPropertiesTest, CustomAreaStyleIsStoredWithItsKind)
     EXPECT_EQ(v.CustomOpacity, 100);
     EXPECT_EQ(v.CustomArea.Brush.lbColor, RGB(0, 0, 255));
     EXPECT_EQ(v.CustomKind, 3);
-    EXPECT_GT(PaintsAfterEvents(), paints);
+    EXPECT_EQ(Heard.Count, 1);
 }
 
 TEST_F(LayerPropertiesTest, DefaultParametersKeepTheCustomStyleStored)
@@ -126,6 +113,7 @@ TEST_F(LayerPropertiesTest, CancelKeepsTheLayer)
     EXPECT_EQ(layer.Vector->UseCustom, 0);
     EXPECT_EQ(layer.Vector->CustomOpacity, 255);
     EXPECT_EQ(layer.Vector->CustomKind, 0);
+    EXPECT_EQ(Heard.Count, 0);
 }
 
 TEST_F(LayerPropertiesTest, LayerWithoutStyleKindWritesNothing)
@@ -136,13 +124,16 @@ TEST_F(LayerPropertiesTest, LayerWithoutStyleKindWritesNothing)
     EXPECT_TRUE(Edit(layer.FileName));
     EXPECT_EQ(layer.Vector->CustomKind, 0);
     EXPECT_EQ(layer.Vector->UseCustom, 0);
+    EXPECT_EQ(Heard.Count, 0);
 }
 
 TEST_F(LayerPropertiesTest, RasterDialogAppliesOnClose)
 {
     Files.Write("grey.qmp", std::string(5 + 768, '\x40'));
     const std::string path = Files.WriteRaster("dem", "plane", "m", 0, 3, 0, 2);
-    Doc.Layers().AddRasterLayer(path, Files.Path("grey.qmp"), true, true, 1);
+    TLayerOptions options;
+    options.PaletteSpec = Files.Path("grey.qmp");
+    Doc.AddLayerFile(path, *FormatByExtension(path), options);
     Answer("OKBtn", [](QWidget& dialog) { Type(Named<QLineEdit>(dialog, "MaxDspVal"), "3"); });
     EXPECT_TRUE(Edit(path));
     EXPECT_EQ(DialogOwner, &Owner);

@@ -12,6 +12,7 @@
 #include "geodata/AngleConvert.h"
 #include "platform/RuntimeErrors.h"
 #include "tests/viewer/MapFiles.h"
+#include "viewer/LayerFormats.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ PLayer MakeLayer(const std::string& path, std::uint8_t common, std::vector<TDoub
     return layer;
 }
 
-std::vector<std::string> Names(TQMMapDoc& doc)
+std::vector<std::string> Names(const TQMMapDoc& doc)
 {
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < doc.LayerCount(); ++i) names.push_back(doc.Layers().Items(i)->FileName);
@@ -51,16 +52,29 @@ std::vector<std::string> Names(TQMMapDoc& doc)
 
 using Strings = std::vector<std::string>;
 
+struct TProjection {
+    std::uint8_t Code = prNone;
+    const char* Name = "";
+    std::uint8_t Units = unNone;
+};
+
+// Takes the layers into `doc`, on top, in their order, with the projection
+// they were read in; the caller keeps the records to change them as no
+// window could.
+void Take(TQMMapDoc& doc, const std::vector<PLayer>& layers, const TProjection& projection = {})
+{
+    TLayerList list;
+    for (const PLayer& layer : layers) list.Add(layer);
+    if (projection.Code != prNone) list.SetProjection(projection.Code, projection.Name, projection.Units);
+    doc.MergeLayers(list, true);
+}
+
 // A document with own layers A, B, C (A on top).
 struct TDocWithLayers {
-    TDocWithLayers()
-    {
-        for (const char* name : {"C", "B", "A"}) {
-            PLayer layer = MakeLayer(name, 0, {{0, 10, 10, 0}});
-            layer->Owned = 1;
-            Doc.Layers().InsertFirst(layer);
-        }
-    }
+    TDocWithLayers() { Take(Doc, {A, B, C}); }
+    PLayer A = MakeLayer("A", 0, {{0, 10, 10, 0}});
+    PLayer B = MakeLayer("B", 0, {{0, 10, 10, 0}});
+    PLayer C = MakeLayer("C", 0, {{0, 10, 10, 0}});
     TQMMapDoc Doc;
 };
 
@@ -71,7 +85,7 @@ TEST(MapDoc, ReverseWalkGoesFromTheBottomUp)
     TDocWithLayers d;
     Strings walked;
     d.Doc.BeginReverseWalk();
-    while (Layer* layer = d.Doc.NextReverseWalk()) walked.push_back(layer->FileName);
+    while (const Layer* layer = d.Doc.NextReverseWalk()) walked.push_back(layer->FileName);
     EXPECT_EQ(walked, (Strings{"C", "B", "A"}));
     EXPECT_EQ(d.Doc.NextReverseWalk(), nullptr);
 
@@ -85,7 +99,7 @@ TEST(MapDoc, LayersAreFoundByPathWithoutCase)
     TDocWithLayers d;
     EXPECT_EQ(d.Doc.LayerIndexByName("b"), 1);
     EXPECT_TRUE(d.Doc.HasLayer("a"));
-    EXPECT_EQ(d.Doc.LayerByName("c"), d.Doc.Layers().Items(2).get());
+    EXPECT_EQ(d.Doc.LayerByName("c"), d.C.get());
     EXPECT_EQ(d.Doc.LayerByName("D"), nullptr);
     EXPECT_EQ(d.Doc.LayerIndexByName(""), -1);
 }
@@ -98,7 +112,7 @@ TEST(MapDoc, MergingAddsInFrontOrBehindAndOnlyOnce)
     list.SetFlag(7);
 
     TQMMapDoc front;
-    front.Layers().Add(MakeLayer("C", 0));
+    Take(front, {MakeLayer("C", 0)});
     front.MergeLayers(list, true);
     EXPECT_EQ(Names(front), (Strings{"A", "B", "C"}));
     EXPECT_EQ(front.Layers().GetFlag(), 7);
@@ -108,7 +122,7 @@ TEST(MapDoc, MergingAddsInFrontOrBehindAndOnlyOnce)
     EXPECT_EQ(Names(front), (Strings{"A", "B", "C"}));
 
     TQMMapDoc behind;
-    behind.Layers().Add(MakeLayer("C", 0));
+    Take(behind, {MakeLayer("C", 0)});
     behind.MergeLayers(list, false);
     behind.MergeLayers(list, false);
     EXPECT_EQ(Names(behind), (Strings{"C", "A", "B"}));
@@ -128,15 +142,18 @@ TEST(MapDoc, RemovingRefusesCommonAndUnownedLayers)
     TDocWithLayers d;
     PLayer common = MakeLayer("Common", 1);
     PLayer foreign = MakeLayer("Foreign", 0);
-    d.Doc.Layers().Add(common);
-    d.Doc.Layers().Add(foreign);
+    TLayerList kept;
+    kept.Add(common);
+    kept.Add(foreign);
+    d.Doc.MergeLayers(kept, false);
+    foreign->Owned = 0;
 
     EXPECT_EQ(d.Doc.RemoveLayer("common"), 1);
     EXPECT_EQ(d.Doc.RemoveLayer("foreign"), 1);
     EXPECT_EQ(d.Doc.LayerCount(), 5);
     EXPECT_EQ(common->Freed, 0);
 
-    PLayer b = d.Doc.Layers().Items(1);
+    PLayer b = d.B;
     EXPECT_EQ(d.Doc.RemoveLayer("b"), 0);
     EXPECT_EQ(Names(d.Doc), (Strings{"A", "C", "Common", "Foreign"}));
     EXPECT_EQ(b->Freed, 1);
@@ -157,13 +174,15 @@ TEST(MapDoc, RemovingTheLastLayerResetsTheProjection)
 
     TQMMapDoc doc;
     doc.SetPaletteDefaults(dir.Folder(), "grey.qmp");
-    doc.Layers().AddRasterLayer(plane, dir.Path("grey.qmp"), true, true, 1);
+    TLayerOptions options;
+    options.PaletteSpec = dir.Path("grey.qmp");
+    doc.AddLayerFile(plane, *FormatByExtension(plane), options);
     // A plane composition takes no second layer.
-    EXPECT_THROW(doc.Layers().AddMifLayer(albers, 1, true), QMError);
+    EXPECT_THROW(doc.AddLayerFile(albers, *FormatByExtension(albers), options), QMError);
     EXPECT_EQ(doc.RemoveLayer(plane), 0);
     EXPECT_EQ(doc.LayerCount(), 0);
     EXPECT_EQ(doc.Layers().GetProjection(), 0);
-    ASSERT_NE(doc.Layers().AddMifLayer(albers, 1, true), nullptr);
+    ASSERT_NE(doc.AddLayerFile(albers, *FormatByExtension(albers), options), nullptr);
     EXPECT_EQ(doc.Layers().GetProjection(), prAlberRus);
 }
 
@@ -189,7 +208,9 @@ TEST(MapDoc, HandedOverLayersSurviveTheResetAndComeBackOwned)
 {
     auto doc = std::make_unique<TDocWithLayers>();
     PLayer common = MakeLayer("Common", 1);
-    doc->Doc.Layers().Add(common);
+    TLayerList commons;
+    commons.Add(common);
+    doc->Doc.MergeLayers(commons, false);
     TLayerList keeper;
     doc->Doc.HandOverOwnLayers(keeper);
     ASSERT_EQ(keeper.Count(), 3);
@@ -206,7 +227,7 @@ TEST(MapDoc, HandedOverLayersSurviveTheResetAndComeBackOwned)
     EXPECT_EQ(doc->Doc.LayerByName("a")->Owned, 1);
     doc->Doc.ClearFrozenFlags();
     EXPECT_EQ(doc->Doc.LayerByName("a")->Frozen, 0);
-    PLayer a = keeper.Items(0);
+    PLayer a = doc->A;
     doc.reset();
     EXPECT_EQ(a->Freed, 1); // the owner released it
     EXPECT_EQ(common->Freed, 0);
@@ -221,7 +242,7 @@ TEST(MapDoc, DestroyingNeverThrowsOnFrozenOwnedLayers)
     {
         TQMMapDoc doc;
         doc.MergeLayers(frozen, true); // owned and still frozen
-        EXPECT_THROW(doc.FreeLayers(), EAssertionFailed);
+        EXPECT_THROW(doc.ResetDocument(), EAssertionFailed);
     }
     EXPECT_EQ(f->Freed, 1);
 }
@@ -247,8 +268,7 @@ TEST(MapDoc, ExtentUnitesTheLayersInMapUnits)
 
     // A kilometre layer of 1..2 km beside a metre layer of 100..200 m.
     TQMMapDoc doc;
-    doc.Layers().Add(MakeLayer("m", 0, {{100, 200, 200, 100}}));
-    doc.Layers().Add(MakeLayer("km", 0, {{1, 2, 2, 1}}, 1000));
+    Take(doc, {MakeLayer("m", 0, {{100, 200, 200, 100}}), MakeLayer("km", 0, {{1, 2, 2, 1}}, 1000)});
     TDoubleRect e = doc.GetExtent();
     EXPECT_EQ(e.X1, 100);
     EXPECT_EQ(e.Y1, 2000);
@@ -257,14 +277,16 @@ TEST(MapDoc, ExtentUnitesTheLayersInMapUnits)
 
     // A later empty layer adds nothing, whatever its scale; the cache holds
     // until it is invalidated.
-    doc.Layers().Add(MakeLayer("empty km", 0, {}, 1000));
+    TLayerList emptyKm;
+    emptyKm.Add(MakeLayer("empty km", 0, {}, 1000));
+    doc.MergeLayers(emptyKm, false);
     EXPECT_EQ(doc.GetExtent().X2, 2000);
     doc.InvalidateExtent();
     EXPECT_EQ(doc.GetExtent().X2, 2000);
     EXPECT_EQ(doc.GetExtent().Y1, 2000);
 
     // An empty first layer starts from the origin.
-    doc.Layers().InsertFirst(MakeLayer("empty", 0));
+    Take(doc, {MakeLayer("empty", 0)});
     doc.InvalidateExtent();
     EXPECT_EQ(doc.GetExtent().X1, 0);
     EXPECT_EQ(doc.GetExtent().Y2, 0);
@@ -279,8 +301,7 @@ TEST(MapDoc, CoordinateTextsFollowTheProjection)
     EXPECT_EQ(y, "0");
 
     TQMMapDoc plane;
-    plane.Layers().Add(MakeLayer("p", 0, {{0, 60, 40, 50}}));
-    plane.Layers().SetProjection(prPlane, "plane", unMetre);
+    Take(plane, {MakeLayer("p", 0, {{0, 60, 40, 50}})}, {prPlane, "plane", unMetre});
     plane.PointToCoordTexts({37.5, 55.75}, x, y);
     EXPECT_EQ(x, "37.5");
     EXPECT_EQ(y, "55.75");
@@ -291,15 +312,13 @@ TEST(MapDoc, CoordinateTextsFollowTheProjection)
     EXPECT_EQ(x, "");
 
     TQMMapDoc latLong;
-    latLong.Layers().Add(MakeLayer("g", 0, {{0, 60, 40, 50}}));
-    latLong.Layers().SetProjection(prLatLong, "latlong", unDegree);
+    Take(latLong, {MakeLayer("g", 0, {{0, 60, 40, 50}})}, {prLatLong, "latlong", unDegree});
     latLong.PointToCoordTexts({37.5, 55.75}, x, y);
     EXPECT_EQ(x, "37°30'E");
     EXPECT_EQ(y, "55°45'N");
 
     TQMMapDoc albers;
-    albers.Layers().Add(MakeLayer("a", 0, {{0, 7000, 2000, 5000}}));
-    albers.Layers().SetProjection(prAlberRus, "alber-rus", unKilometre);
+    Take(albers, {MakeLayer("a", 0, {{0, 7000, 2000, 5000}})}, {prAlberRus, "alber-rus", unKilometre});
     albers.PointToCoordTexts({1000, 6000}, x, y);
     double longitude = 0, latitude = 0;
     AlbersToGeo(1000000, 6000000, longitude, latitude);
@@ -311,7 +330,7 @@ TEST(MapDoc, CoordinateTextsFollowTheProjection)
 TEST(MapDoc, LegendInfoTakesTheStyleSetInUse)
 {
     TDocWithLayers d;
-    Layer& a = *d.Doc.LayerByName("A");
+    Layer& a = *d.A;
     LegendObject legend;
     EXPECT_FALSE(d.Doc.GetLegendInfo("A", legend)); // no legend style
     EXPECT_FALSE(d.Doc.GetLegendInfo("none", legend));
@@ -370,73 +389,95 @@ TEST(MapDoc, LanguageCodeFollowsTheInterfaceLanguage)
 
 namespace {
 
-// The announcements a document made, as "kind row target" texts.
+// The announcements a document made, as "when kind row target: layers then"
+// texts.
 class TChangeLog : public TLayerObserver {
 public:
-    void LayersChanged(const TLayerChange& change) override
+    explicit TChangeLog(const TQMMapDoc& doc) : Doc(doc) {}
+    void LayersChanging(const TLayerChange& change) override { Log("before", change); }
+    void LayersChanged(const TLayerChange& change) override { Log("after", change); }
+    Strings Texts;
+
+private:
+    void Log(const char* when, const TLayerChange& change)
     {
         static const char* const kKinds[] = {"Inserted", "Removed", "Moved", "Shown", "Restyled", "Reset"};
-        Texts.push_back(std::string(kKinds[static_cast<int>(change.Kind)]) + " " + std::to_string(change.Row) + " " +
-                        std::to_string(change.Target));
+        std::string text = std::string(when) + " " + kKinds[static_cast<int>(change.Kind)] + " " +
+                           std::to_string(change.Row) + " " + std::to_string(change.Target) + ":";
+        for (const std::string& name : Names(Doc)) text += " " + name;
+        Texts.push_back(text);
     }
-    Strings Texts;
+    const TQMMapDoc& Doc;
 };
+
+TStyleSet AreaSet(std::int32_t opacity)
+{
+    TStyleSet set;
+    set.Kind = skArea;
+    set.Opacity = opacity;
+    return set;
+}
 
 } // namespace
 
-TEST(MapDoc, EachChangeOfTheLayersIsAnnouncedOnceAfterItHappened)
+// Observers hear of a change while the layers are as they were, and again
+// once it is made: a list model can call Qt's begin and end around it.
+TEST(MapDoc, EachChangeIsAnnouncedBeforeAndAfterItIsMade)
 {
+    using TDoc = TDocWithLayers;
     struct Row {
         const char* Name;
-        std::function<void(TQMMapDoc&)> Change;
+        std::function<void(TDoc&)> Change;
         Strings Announced;
-        Strings Layers; // afterwards
     };
     const Row rows[] = {
-        {"move", [](TQMMapDoc& doc) { doc.MoveLayer("b", -1); }, {"Moved 1 0"}, {"B", "A", "C"}},
-        {"move out of the list",
-         [](TQMMapDoc& doc) { EXPECT_THROW(doc.MoveLayer("C", +1), ERangeError); }, {}, {"A", "B", "C"}},
-        {"remove", [](TQMMapDoc& doc) { doc.RemoveLayer("b"); }, {"Removed 1 -1"}, {"A", "C"}},
+        {"move", [](TDoc& d) { d.Doc.MoveLayer("b", -1); }, {"before Moved 1 0: A B C", "after Moved 1 0: B A C"}},
+        {"move two places", [](TDoc& d) { d.Doc.MoveLayer("a", 2); },
+         {"before Moved 0 2: A B C", "after Moved 0 2: C B A"}},
+        {"move out of the list", [](TDoc& d) { EXPECT_THROW(d.Doc.MoveLayer("C", +1), ERangeError); }, {}},
+        {"remove", [](TDoc& d) { d.Doc.RemoveLayer("b"); },
+         {"before Removed 1 -1: A B C", "after Removed 1 -1: A C"}},
         {"remove a common layer",
-         [](TQMMapDoc& doc) {
-             doc.LayerByName("b")->Common = 1;
-             doc.RemoveLayer("b");
+         [](TDoc& d) {
+             d.B->Common = 1;
+             EXPECT_EQ(d.Doc.RemoveLayer("b"), 1);
          },
-         {}, {"A", "B", "C"}},
-        {"remove what is not there", [](TQMMapDoc& doc) { doc.RemoveLayer("x"); }, {}, {"A", "B", "C"}},
-        {"hide", [](TQMMapDoc& doc) { doc.SetLayerVisible(2, false); }, {"Shown 2 -1"}, {"A", "B", "C"}},
-        {"toggle", [](TQMMapDoc& doc) { doc.ToggleLayerVisible("c"); }, {"Shown 2 -1"}, {"A", "B", "C"}},
-        {"restyle", [](TQMMapDoc& doc) { doc.RestyleLayer("B", [](Layer& l) { l.Vector->UseCustom = 1; }); },
-         {"Restyled 1 -1"}, {"A", "B", "C"}},
-        {"restyle that fails half-way",
-         [](TQMMapDoc& doc) {
-             EXPECT_THROW(doc.RestyleLayer("B", [](Layer&) { throw ERangeError(); }), ERangeError);
-         },
-         {"Restyled 1 -1"}, {"A", "B", "C"}},
-        {"reset", [](TQMMapDoc& doc) { doc.ResetDocument(); }, {"Reset -1 -1"}, {}},
+         {}},
+        {"remove what is not there", [](TDoc& d) { d.Doc.RemoveLayer("x"); }, {}},
+        {"toggle", [](TDoc& d) { d.Doc.ToggleLayerVisible("c"); },
+         {"before Shown 2 -1: A B C", "after Shown 2 -1: A B C"}},
+        {"restyle", [](TDoc& d) { EXPECT_TRUE(d.Doc.StoreCustomStyle("B", AreaSet(90), true)); },
+         {"before Restyled 1 -1: A B C", "after Restyled 1 -1: A B C"}},
+        {"restyle that fails",
+         [](TDoc& d) { EXPECT_THROW(d.Doc.StoreCustomStyle("B", AreaSet(1 << 20), true), ERangeError); },
+         {"before Restyled 1 -1: A B C", "after Restyled 1 -1: A B C"}},
+        {"a style of no kind", [](TDoc& d) { EXPECT_FALSE(d.Doc.StoreCustomStyle("B", TStyleSet{}, true)); }, {}},
+        {"a display range of no raster", [](TDoc& d) { EXPECT_FALSE(d.Doc.SetRasterRange("B", true, 0, 1)); }, {}},
+        {"a shared layer restyled elsewhere", [](TDoc& d) { EXPECT_TRUE(d.Doc.AnnounceRestyled(*d.C)); },
+         {"before Restyled 2 -1: A B C", "after Restyled 2 -1: A B C"}},
+        {"a layer of another document restyled",
+         [](TDoc& d) { EXPECT_FALSE(d.Doc.AnnounceRestyled(*MakeLayer("A", 0))); }, {}},
+        {"reset", [](TDoc& d) { d.Doc.ResetDocument(); }, {"before Reset -1 -1: A B C", "after Reset -1 -1:"}},
         {"several changes in one update",
-         [](TQMMapDoc& doc) {
-             TQMMapDoc::TUpdate outer(doc);
-             doc.MoveLayer("a", +1);
+         [](TDoc& d) {
+             TQMMapDoc::TUpdate outer(d.Doc);
+             d.Doc.MoveLayer("a", +1);
              {
-                 TQMMapDoc::TUpdate inner(doc);
-                 doc.RemoveLayer("c");
+                 TQMMapDoc::TUpdate inner(d.Doc);
+                 d.Doc.RemoveLayer("c");
              }
              outer.End();
          },
-         {"Reset -1 -1"}, {"B", "A"}},
-        {"an update without a change", [](TQMMapDoc& doc) { TQMMapDoc::TUpdate update(doc); }, {}, {"A", "B", "C"}},
+         {"before Reset -1 -1: A B C", "after Reset -1 -1: B A"}},
+        {"an update without a change", [](TDoc& d) { TQMMapDoc::TUpdate update(d.Doc); }, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        TDocWithLayers d;
-        TChangeLog log;
+        TDoc d;
+        TChangeLog log(d.Doc);
         d.Doc.AddObserver(log);
-        const std::uint64_t before = d.Doc.ChangeCount();
-        row.Change(d.Doc);
+        row.Change(d);
         d.Doc.RemoveObserver(log);
         EXPECT_EQ(log.Texts, row.Announced);
-        EXPECT_EQ(d.Doc.ChangeCount() - before, row.Announced.size());
-        EXPECT_EQ(Names(d.Doc), row.Layers);
     }
 }

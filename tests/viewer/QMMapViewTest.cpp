@@ -55,7 +55,7 @@ protected:
     // One green square layer over the extent (0, 1000, 1000, 0).
     void AddSquareLayer(double size = 1000)
     {
-        AddOnTop(Document.Layers(), VectorLayerOf({AreaObject({Square(0, 0, size, size / 2)}, SolidArea(RGB(0, 255, 0)))}));
+        AddOnTop(Document, VectorLayerOf({AreaObject({Square(0, 0, size, size / 2)}, SolidArea(RGB(0, 255, 0)))}));
         Document.InvalidateExtent();
     }
 
@@ -111,12 +111,12 @@ TEST_F(MapViewTest, ScrolledViewEqualsAFullRepaint)
         style.BackColor = RGB(255, 255, 160);
         return style;
     };
-    AddOnTop(Document.Layers(),
+    AddOnTop(Document,
              VectorLayerOf({AreaObject({Square(0, 0, 1000, 500)}, SolidArea(RGB(0, 200, 0))),
                             AreaObject({Square(30, 20, 610, 470)}, hatched(HS_DIAGCROSS, TRANSPARENT)),
                             AreaObject({Square(420, 60, 980, 430)}, hatched(HS_CROSS, OPAQUE))}));
     const TAreaStyle blue = SolidArea(RGB(0, 0, 255));
-    Layer& translucent = AddOnTop(Document.Layers(), VectorLayerOf({AreaObject({Square(200, 100, 800, 400)}, blue)}));
+    Layer& translucent = AddOnTop(Document, VectorLayerOf({AreaObject({Square(200, 100, 800, 400)}, blue)}));
     translucent.Vector->DefaultOpacity = 128;
     Document.InvalidateExtent();
     View.ResetView(true);
@@ -320,14 +320,16 @@ TEST_F(MapViewTest, ExportToAnUnwritablePlaceRaises)
 TEST_F(MapViewTest, PaintFailureIsReportedOnce)
 {
     auto [ui, guard] = RecordingUi::Install();
-    TMDoc plain;
-    View.SetDoc(&plain);
+    // A vector layer that lost its objects array breaks the drawing's rule.
+    TQMMapDoc broken;
+    AddOnTop(broken, VectorLayerOf({})).Vector.reset();
+    View.SetDoc(&broken);
     View.viewport()->repaint();
     View.viewport()->repaint();
     QApplication::processEvents();
+    View.SetDoc(&Document);
     ASSERT_EQ(ui->Messages.size(), 1u);
     EXPECT_EQ(ui->Messages[0].Caption, "Error");
-    View.SetDoc(&Document);
 }
 
 namespace {
@@ -344,12 +346,15 @@ protected:
                                                        "min. value : 2\nmax. value : 42\ndisplay min : 2\ndisplay max : 42\n"
                                                        "legend cats : 1\ncode 2 : Forest;Лес\n");
         RealFile = Folder.WriteRaster<float>("depth", "real", {2.5f, 0.25f});
-        Document.Layers().AddRasterLayer(RealFile, palette, true, false, 1);
-        Document.Layers().AddRasterLayer(IntegerFile, palette, true, false, 1);
-        AddOnTop(Document.Layers(), VectorLayerOf({AreaObject({Square(0, 0, 2, 1)}, SolidArea(RGB(0, 255, 0)))}));
-        Document.InvalidateExtent();
+        TLayerList read;
+        Real = read.AddRasterLayer(RealFile, palette, true, false, 1);
+        read.AddRasterLayer(IntegerFile, palette, true, false, 1);
+        Vector = VectorLayerOf({AreaObject({Square(0, 0, 2, 1)}, SolidArea(RGB(0, 255, 0)))});
         VectorFile = "roads.vct";
-        Document.Layers().Items(0)->FileName = VectorFile;
+        Vector->FileName = VectorFile;
+        AddOnTop(read, Vector);
+        Document.MergeLayers(read, true);
+        Document.InvalidateExtent();
         View.SetSelectedLayerSource([this] { return Selected; });
         View.ResetView(true); // 2 x 1 in 400 x 200: a cell is 200 px wide
     }
@@ -358,6 +363,8 @@ protected:
     std::string IntegerFile;
     std::string RealFile;
     std::string VectorFile;
+    PLayer Real;
+    PLayer Vector;
     std::string Selected;
     const std::string None;
 };
@@ -388,7 +395,7 @@ TEST_F(MapViewHintTest, TextsOfTheCellUnderThePointer)
 
 TEST_F(MapViewHintTest, HiddenSelectedRasterStillAnswers)
 {
-    Document.LayerByName(RealFile)->Visible = 0;
+    Real->Visible = 0;
     Selected = RealFile;
     EXPECT_EQ(View.GetHintText(QPoint(100, 100)), "2" + QString(QLocale().decimalPoint()) + "50");
     // With the vector layer selected the hidden raster is passed over.
@@ -523,7 +530,7 @@ TEST_F(MapViewHintTest, AHintGoesWhenTheMapUnderItChanges)
 TEST_F(MapViewHintTest, RasterIsDrawnWithItsPalette)
 {
     // The vector square on top hides the rasters: hide it.
-    Document.Layers().Items(0)->Visible = 0;
+    Vector->Visible = 0;
     const QImage image = View.RenderImage();
     // Cells 2 and 42 of the integer raster, stretched over its range 2..42.
     EXPECT_EQ(image.pixel(100, 100), Rgb(0, 0, 0));
