@@ -188,7 +188,7 @@ TEST_F(MifTokenTest, ReadingGoesOnWhereALineStarts)
     EXPECT_EQ(offset, 7u);
     EXPECT_EQ(linesBefore, 2);
     TTokenFile there(5);
-    there.OpenTokenFileAt(path, offset, linesBefore);
+    there.OpenTokenFileAt(File.OpenFile(), offset, linesBefore);
     EXPECT_EQ(NumberedTokens(there), NumberedTokens(File));
     ASSERT_TRUE(File.AtLineStart(offset, linesBefore));
     EXPECT_EQ(offset, 16u);
