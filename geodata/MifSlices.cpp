@@ -184,9 +184,11 @@ void TSlicedReading::ReadAhead(std::size_t k)
     if (start < to) Slices[k] = ReadAt({start, 0}, Cut(k + 1));
 }
 
+// The token file reads blocks no larger than a slice: a slice is read
+// little beyond its end.
 std::unique_ptr<TSliceRead> TSlicedReading::ReadAt(TLinePlace start, std::uint64_t end) const
 {
-    TTokenFile tokens;
+    TTokenFile tokens(std::min(SliceBytes, kTokenBlockBytes));
     tokens.OpenTokenFileAt(File, start.Offset, start.LinesBefore);
     return std::make_unique<TSliceRead>(TSliceRead{start, ReadMifSlice(tokens, end)});
 }

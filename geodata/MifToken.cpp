@@ -130,12 +130,12 @@ bool TTokenFile::ReadBlock()
     std::copy(Block.begin() + static_cast<std::ptrdiff_t>(Pos), Block.end(), Block.begin());
     BlockOffset += Pos;
     Pos = 0;
+    // A file that shrank gives the lines that are still there, and fails
+    // where the reading needs bytes that are gone, wherever the block starts.
     Block.resize(rest + count);
-    try {
-        File->ReadAt(next, Block.data() + rest, count);
-    } catch (const EReadPastEnd&) {
-        throw EInOutError("File " + FileName + " shrank while it was read");
-    }
+    const std::size_t got = File->ReadUpTo(next, Block.data() + rest, count);
+    Block.resize(rest + got);
+    if (got == 0) throw EInOutError("File " + FileName + " shrank while it was read");
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (next == 0 && std::string_view(Block.data(), Block.size()).substr(0, 3) == kByteOrderMark) Pos = 3;
     return true;

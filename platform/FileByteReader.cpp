@@ -29,17 +29,22 @@ void TFileByteReader::RaiseReadError() const
 
 void TFileByteReader::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
 {
+    if (ReadUpTo(offset, out, n) < n) throw EReadPastEnd(); // the file shrank since it was opened
+}
+
+std::size_t TFileByteReader::ReadUpTo(std::uint64_t offset, void* out, std::size_t n) const
+{
     if (offset > FileSize || n > FileSize - offset) throw EReadPastEnd();
     char* to = static_cast<char*>(out);
-    while (n > 0) {
-        ssize_t got = ::pread(File.Get(), to, n, static_cast<off_t>(offset));
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t got = ::pread(File.Get(), to + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) RaiseReadError();
-        if (got == 0) throw EReadPastEnd(); // the file shrank since it was opened
-        to += got;
-        offset += static_cast<std::uint64_t>(got);
-        n -= static_cast<std::size_t>(got);
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
     }
+    return done;
 }
 
 TFileByteCursor::TFileByteCursor(const TFileByteReader& file, std::uint64_t offset) : File(file), Pos(offset) {}
@@ -49,15 +54,16 @@ std::uint64_t TFileByteCursor::Remaining() const
     return Pos < File.Size() ? File.Size() - Pos : 0;
 }
 
+// A file that shrank fills the buffer as far as it still goes, so that a
+// read fails where its own bytes are gone, wherever the buffer starts.
 bool TFileByteCursor::Fill()
 {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, Remaining()));
     if (n == 0) return false;
     Buffer.resize(kBufferSize);
-    File.ReadAt(Pos, Buffer.data(), n);
     BufferBegin = 0;
-    BufferEnd = n;
-    return true;
+    BufferEnd = File.ReadUpTo(Pos, Buffer.data(), n);
+    return BufferEnd > 0;
 }
 
 void TFileByteCursor::ReadBytes(void* out, std::size_t n)

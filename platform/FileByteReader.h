@@ -78,6 +78,9 @@ public:
     // file at once. Bytes beyond Size() raise EReadPastEnd, as do bytes that
     // are gone because the file shrank.
     void ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
+    // ReadAt that copies the bytes that are still there when the file
+    // shrank: the count copied, fewer than n only then.
+    std::size_t ReadUpTo(std::uint64_t offset, void* out, std::size_t n) const;
 
     // Front-to-back reading from the start, for a reader that needs no more
     // than one cursor.

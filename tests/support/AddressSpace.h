@@ -32,3 +32,10 @@ inline void LimitAddressSpace(std::uint64_t extraBytes)
     rlimit limit{mapped + extraBytes, mapped + extraBytes};
     ::setrlimit(RLIMIT_AS, &limit);
 }
+
+// Lets the process map at most `totalBytes` in all, as `ulimit -v` does.
+inline void LimitAddressSpaceTo(std::uint64_t totalBytes)
+{
+    rlimit limit{totalBytes, totalBytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
