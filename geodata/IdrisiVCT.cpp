@@ -193,12 +193,14 @@ void ReadRuns(const TFileByteReader& file, const std::vector<TRecordRun>& runs, 
     std::size_t joined = 0;
     auto readRun = [&](std::size_t r) {
         TFileByteCursor cursor(file, runs[r].Offset);
+        // read[r] counts the run's records read, for the objects kept on a failure.
         for (std::size_t& i = read[r]; i < runs[r].Count; ++i) objects[runs[r].First + i] = kind.Read(cursor);
     };
     try {
         ParallelInOrder(runs.size(), readRun, [&](std::size_t r) { joined = r + 1; }, observer);
     } catch (...) {
-        objects.resize(runs[joined].First + read[joined]);
+        // The runs joined, whole, and the records of the next before its failure.
+        if (joined < runs.size()) objects.resize(runs[joined].First + read[joined]);
         throw;
     }
 }
