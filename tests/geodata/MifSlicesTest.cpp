@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -230,9 +232,10 @@ TEST_F(MifSlicesTest, AFileChangedWhileItIsReadReadsAsOnOneCore)
     }
 }
 
-// 420,000 points and then one region, 100 MB in all, read within the
-// address space that reading from front to back needs: the join reserves
-// no room beyond the objects it holds.
+// 420,000 points and then one region, 100 MB in all, read within 1.2 GB of
+// address space, about half of which reading from front to back needs:
+// the join reserves no room beyond the objects it holds. The worker threads'
+// stacks and heaps, which grow with the cores, come on top.
 TEST_F(MifSlicesTest, ALargeFileReadsWithinTheMemoryOfTheOneCoreReading)
 {
     if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "sanitizer builds cannot limit their address space";
@@ -242,8 +245,13 @@ TEST_F(MifSlicesTest, ALargeFileReadsWithinTheMemoryOfTheOneCoreReading)
             // Written by the child alone, which removes it before it ends.
             const std::string path = Folder.Path("large.mif");
             WritePointsThenRegion(path, 420000, std::size_t(100) << 20);
-            ParallelWidth(); // the workers first, as in a program that has read before
-            LimitAddressSpaceTo(std::uint64_t(1200) << 20);
+            const std::uint64_t withoutWorkers = MappedBytes();
+            ParallelFor(64 * ParallelWidth(), [](std::size_t) {
+                std::vector<char> heap(4096);
+                asm volatile("" : : "g"(heap.data()) : "memory");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            LimitAddressSpace((std::uint64_t(1200) << 20) - withoutWorkers);
             int code = 1;
             try {
                 TMapinfoMIF reader;
