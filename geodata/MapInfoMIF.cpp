@@ -209,11 +209,9 @@ void TMapinfoMIF::ReadCoordSysBounds()
     }
 }
 
-// The array is cut to its objects: the room its growth left is given back.
 void TMapinfoMIF::ReadMifObjects(std::size_t sliceBytes, const TJoinObserver& observer)
 {
     Objects = ReadMifObjectsInSlices(Tokens, sliceBytes, observer);
-    Objects.shrink_to_fit();
 }
 
 std::int32_t TMapinfoMIF::NeedInt()

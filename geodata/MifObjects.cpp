@@ -109,6 +109,10 @@ TMifSlice TMifObjectReader::Read(std::uint64_t end)
     } catch (...) {
         Slice.Failure = std::current_exception();
     }
+    // The room that the array's growth left is given back on the slice's
+    // own core, so that a slice's objects, and a whole file's, end at their
+    // number.
+    Slice.Objects.shrink_to_fit();
     return std::move(Slice);
 }
 

@@ -24,6 +24,7 @@ struct TLinePlace {
 
 // The objects of one slice of a file as read on their own.
 struct TMifSlice {
+    // The objects; the array holds no room beyond them.
     MapObjectArray Objects;
     // The objects at the front whose first 16 style bytes (pen or symbol),
     // and whose other 20 (brush), are the style from before the slice.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -92,22 +91,35 @@ void GiveCarriedStyle(TMifSlice& slice, const TStyleBytes& carried)
         std::copy(bytes.begin() + kStyleHeadBytes, bytes.end(), slice.Objects[i].Style.Bytes.begin() + kStyleHeadBytes);
 }
 
-// Appends the slice's objects to `objects`: its fonts are entered into the
-// process-wide table, and the objects that inherit the style from before it
-// get `carried`, which becomes the style of its last object. A failure of
-// the slice is raised once its fonts are entered, as reading from front to
-// back enters each font when it is first used.
-void JoinMifSlice(TMifSlice& slice, MapObjectArray& objects, TStyleBytes& carried)
+// Gives the slice what its objects take from before it: its fonts are
+// entered into the process-wide table, and the objects that inherit the
+// style from before it get `carried`, which becomes the style of its last
+// object. A failure of the slice is raised once its fonts are entered, as
+// reading from front to back enters each font when it is first used.
+void JoinMifSlice(TMifSlice& slice, TStyleBytes& carried)
 {
     const std::vector<std::int32_t> fonts = EnterFonts(slice.Fonts);
     if (slice.Failure) std::rethrow_exception(slice.Failure);
     GiveTableFonts(slice, fonts);
     GiveCarriedStyle(slice, carried);
-    if (slice.Objects.empty()) return;
-    carried = slice.Objects.back().Style;
-    if (objects.empty()) objects = std::move(slice.Objects);
-    else objects.insert(objects.end(), std::make_move_iterator(slice.Objects.begin()),
-                        std::make_move_iterator(slice.Objects.end()));
+    if (!slice.Objects.empty()) carried = slice.Objects.back().Style;
+}
+
+// The joined slices' objects in one array of exactly their number, moved
+// into their places on every core. The array is made once, at its size: a
+// growing array would hold up to twice its objects, and its moves would wait
+// for one core.
+MapObjectArray ObjectsOfSlices(std::vector<MapObjectArray>& slices)
+{
+    if (slices.size() == 1) return std::move(slices.front());
+    std::vector<std::size_t> starts(slices.size() + 1, 0);
+    for (std::size_t k = 0; k < slices.size(); ++k) starts[k + 1] = starts[k] + slices[k].size();
+    MapObjectArray objects(starts.back());
+    ParallelFor(slices.size(), [&](std::size_t k) {
+        std::move(slices[k].begin(), slices[k].end(), objects.begin() + static_cast<std::ptrdiff_t>(starts[k]));
+        MapObjectArray().swap(slices[k]);
+    });
+    return objects;
 }
 
 // One slice read before its turn to be joined, and where it started.
@@ -144,10 +156,11 @@ private:
     const std::size_t SliceBytes;
     const std::size_t Count;
     std::vector<std::unique_ptr<TSliceRead>> Slices;
-    // Where the slices joined so far ended, and the style of their last object.
+    // Where the slices joined so far ended, the style of their last object,
+    // and their objects.
     TLinePlace Place;
     TStyleBytes Carried;
-    MapObjectArray Objects;
+    std::vector<MapObjectArray> Joined;
 };
 
 std::size_t SliceCount(std::size_t remaining, std::size_t sliceBytes)
@@ -160,6 +173,7 @@ TSlicedReading::TSlicedReading(TTokenFile& tokens, std::size_t sliceBytes)
     : Tokens(tokens), File(tokens.OpenFile()), DataStart(tokens.FileSize() - tokens.RemainingBytes()),
       SliceBytes(sliceBytes), Count(SliceCount(tokens.RemainingBytes(), sliceBytes)), Slices(Count)
 {
+    Joined.reserve(Count);
 }
 
 MapObjectArray TSlicedReading::Read(const TJoinObserver& observer)
@@ -167,7 +181,7 @@ MapObjectArray TSlicedReading::Read(const TJoinObserver& observer)
     // Asked once here: the answer is process-wide and the slices only read it.
     CartographicFontInstalled();
     ParallelInOrder(Count, [this](std::size_t k) { ReadAhead(k); }, [this](std::size_t k) { Join(k); }, observer);
-    return std::move(Objects);
+    return ObjectsOfSlices(Joined);
 }
 
 // The first slice goes on from the header; the others start at the first
@@ -197,7 +211,8 @@ void TSlicedReading::Join(std::size_t k)
 {
     std::unique_ptr<TSliceRead> read = std::move(Slices[k]);
     if (k > 0 && (!read || read->Start.Offset != Place.Offset || read->Slice.Failure)) read = ReadAt(Place, Cut(k + 1));
-    JoinMifSlice(read->Slice, Objects, Carried);
+    JoinMifSlice(read->Slice, Carried);
+    Joined.push_back(std::move(read->Slice.Objects));
     Place.LinesBefore += read->Slice.Stop.LinesBefore - read->Start.LinesBefore;
     Place.Offset = read->Slice.Stop.Offset;
 }

@@ -16,6 +16,6 @@ class TTokenFile;
 // Reads the objects from where `tokens` stands, after the header, to the end
 // of its file: in slices of about `sliceBytes` when the rest is larger and
 // there are cores to share it, else as one slice. `observer` is told of the
-// joins (ParallelInOrder). The array returned may hold room beyond its
+// joins (ParallelInOrder). The array returned holds no room beyond its
 // objects; a failure is raised as reading from front to back raises it.
 MapObjectArray ReadMifObjectsInSlices(TTokenFile& tokens, std::size_t sliceBytes, const TJoinObserver& observer);
