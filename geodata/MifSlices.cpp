@@ -9,6 +9,7 @@
 #include "geodata/FontTable.h"
 #include "geodata/MifObjects.h"
 #include "geodata/MifToken.h"
+#include "platform/BulkMemory.h"
 #include "platform/FileByteReader.h"
 #include "platform/FileNames.h"
 #include "platform/RuntimeErrors.h"
@@ -114,7 +115,10 @@ MapObjectArray ObjectsOfSlices(std::vector<MapObjectArray>& slices)
     if (slices.size() == 1) return std::move(slices.front());
     std::vector<std::size_t> starts(slices.size() + 1, 0);
     for (std::size_t k = 0; k < slices.size(); ++k) starts[k + 1] = starts[k] + slices[k].size();
-    MapObjectArray objects(starts.back());
+    MapObjectArray objects;
+    objects.reserve(starts.back());
+    PrefaultPages(objects.data(), starts.back() * sizeof(MapObject));
+    objects.resize(starts.back());
     ParallelFor(slices.size(), [&](std::size_t k) {
         std::move(slices[k].begin(), slices[k].end(), objects.begin() + static_cast<std::ptrdiff_t>(starts[k]));
         MapObjectArray().swap(slices[k]);
