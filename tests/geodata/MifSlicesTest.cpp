@@ -133,9 +133,9 @@ void WritePointsThenRegion(const std::string& path, int points, std::size_t byte
 {
     std::ofstream out(path, std::ios::binary);
     out << kMifHeader;
-    for (int i = 0; i < points; ++i) out << "Point " << i % 1000 << ' ' << i / 1000 << '\n';
+    for (int i = 0; i < points; ++i) out << "Point " + std::to_string(i % 1000) + " " + std::to_string(i / 1000) + "\n";
     const std::size_t regionPoints = (bytes - static_cast<std::size_t>(out.tellp())) / 4;
-    out << "Region 1\n" << regionPoints << '\n';
+    out << "Region 1\n" + std::to_string(regionPoints) + "\n";
     std::string piece;
     for (int i = 0; i < 4096; ++i) piece += "1 2\n";
     for (std::size_t left = regionPoints; left > 0;) {
