@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -106,23 +107,30 @@ void JoinMifSlice(TMifSlice& slice, TStyleBytes& carried)
     if (!slice.Objects.empty()) carried = slice.Objects.back().Style;
 }
 
-// The joined slices' objects in one array of exactly their number, moved
-// into their places on every core. The array is made once, at its size: a
-// growing array would hold up to twice its objects, and its moves would wait
-// for one core.
+// The joined slices' objects in one array of exactly their number, moved in
+// slice after slice. The array's pages are made present on every core a
+// step ahead of the moves, and each slice's array is freed once moved, the
+// memory so freed going back to the system at every step: the objects are
+// never held twice over, and the peak stays that of the objects.
 MapObjectArray ObjectsOfSlices(std::vector<MapObjectArray>& slices)
 {
     if (slices.size() == 1) return std::move(slices.front());
-    std::vector<std::size_t> starts(slices.size() + 1, 0);
-    for (std::size_t k = 0; k < slices.size(); ++k) starts[k + 1] = starts[k] + slices[k].size();
+    std::size_t total = 0;
+    for (const MapObjectArray& slice : slices) total += slice.size();
     MapObjectArray objects;
-    objects.reserve(starts.back());
-    PrefaultPages(objects.data(), starts.back() * sizeof(MapObject));
-    objects.resize(starts.back());
-    ParallelFor(slices.size(), [&](std::size_t k) {
-        std::move(slices[k].begin(), slices[k].end(), objects.begin() + static_cast<std::ptrdiff_t>(starts[k]));
-        MapObjectArray().swap(slices[k]);
-    });
+    objects.reserve(total);
+    constexpr std::size_t kStep = (std::size_t(32) << 20) / sizeof(MapObject);
+    std::size_t present = 0;
+    for (MapObjectArray& slice : slices) {
+        if (objects.size() + slice.size() > present) {
+            ReturnFreedMemory();
+            const std::size_t until = std::min(total, objects.size() + std::max(slice.size(), kStep));
+            PrefaultPages(objects.data() + present, (until - present) * sizeof(MapObject));
+            present = until;
+        }
+        objects.insert(objects.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
+        MapObjectArray().swap(slice);
+    }
     return objects;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include "platform/ParallelFor.h"
@@ -82,4 +83,9 @@ void PrefaultPages(void* block, std::size_t bytes)
         const std::uintptr_t to = std::min<std::uintptr_t>(end, from + kHugePage);
         ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
     });
+}
+
+void ReturnFreedMemory() noexcept
+{
+    ::malloc_trim(0);
 }

@@ -20,6 +20,11 @@ void BulkFree(void* block, std::size_t bytes) noexcept;
 // the writes take the faults as usual.
 void PrefaultPages(void* block, std::size_t bytes);
 
+// Gives the whole free pages of the heap back to the system: memory that a
+// step freed in many blocks, which the heap would otherwise keep, while the
+// next step fills as much anew.
+void ReturnFreedMemory() noexcept;
+
 template <class T>
 struct TBulkAllocator {
     using value_type = T;
