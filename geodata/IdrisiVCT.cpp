@@ -32,9 +32,17 @@ void ReadReal(std::string_view value, double& field)
     ParseRealPrefix(value, field);
 }
 
+// The kinds of records a file can hold: the smallest size of one, and how
+// one is read and how it is stepped over.
+struct TRecordKind {
+    std::size_t SmallestRecord;
+    MapObject (*Read)(TFileByteCursor&);
+    void (*Skip)(TFileByteCursor&);
+};
+
 // The object count of the file header, refused when the records it promises
 // could not fit in the bytes that follow.
-std::size_t ReadObjectCount(TFileByteReader& file, std::size_t smallestRecord)
+std::size_t ReadObjectCount(TFileByteCursor& file, std::size_t smallestRecord)
 {
     file.Skip(1);
     std::int32_t count = file.ReadI32();
@@ -44,13 +52,13 @@ std::size_t ReadObjectCount(TFileByteReader& file, std::size_t smallestRecord)
 }
 
 // A count of items of `itemSize` bytes that must still be in the file.
-std::size_t CheckedCount(std::int32_t count, std::size_t itemSize, const TFileByteReader& file)
+std::size_t CheckedCount(std::int32_t count, std::size_t itemSize, const TFileByteCursor& file)
 {
     if (count < 0 || static_cast<std::uint64_t>(count) > file.Remaining() / itemSize) RaiseReadError();
     return static_cast<std::size_t>(count);
 }
 
-void ReadPoints(TFileByteReader& file, std::size_t count, MapObject& object)
+void ReadPoints(TFileByteCursor& file, std::size_t count, MapObject& object)
 {
     // The file's x, y pairs of little-endian doubles are the layout of TDoublePoint.
     static_assert(sizeof(TDoublePoint) == kPointSize && std::is_trivially_copyable_v<TDoublePoint>);
@@ -65,7 +73,7 @@ void FinishObject(MapObject& object, std::uint8_t type)
     CalcPartBounds(object);
 }
 
-MapObject ReadPolygonRecord(TFileByteReader& file)
+MapObject ReadPolygonRecord(TFileByteCursor& file)
 {
     file.Skip(kCountOffset);
     std::int32_t partCount = file.ReadI32();
@@ -86,7 +94,7 @@ MapObject ReadPolygonRecord(TFileByteReader& file)
     return object;
 }
 
-MapObject ReadLineRecord(TFileByteReader& file)
+MapObject ReadLineRecord(TFileByteCursor& file)
 {
     file.Skip(kCountOffset);
     std::int32_t pointCount = file.ReadI32();
@@ -99,7 +107,7 @@ MapObject ReadLineRecord(TFileByteReader& file)
 
 // Steps over a record, checking only the counts its header declares;
 // what ReadPolygonRecord checks beyond is left to it.
-void SkipPolygonRecord(TFileByteReader& file)
+void SkipPolygonRecord(TFileByteCursor& file)
 {
     file.Skip(kCountOffset);
     std::int32_t partCount = file.ReadI32();
@@ -108,10 +116,26 @@ void SkipPolygonRecord(TFileByteReader& file)
     file.Skip(CheckedCount(pointCount, kPointSize, file) * kPointSize);
 }
 
-void SkipLineRecord(TFileByteReader& file)
+void SkipLineRecord(TFileByteCursor& file)
 {
     file.Skip(kCountOffset);
     file.Skip(CheckedCount(file.ReadI32(), kPointSize, file) * kPointSize);
+}
+
+constexpr TRecordKind kPolygonRecords{kPolygonHeaderSize, ReadPolygonRecord, SkipPolygonRecord};
+constexpr TRecordKind kLineRecords{kLineHeaderSize, ReadLineRecord, SkipLineRecord};
+
+// Failures to read the file are its one message; anything else (a failed
+// assertion, memory) passes as it is.
+[[noreturn]] void RethrowAsReadError()
+{
+    try {
+        throw;
+    } catch (const EReadPastEnd&) {
+        RaiseReadError();
+    } catch (const EInOutError&) {
+        RaiseReadError();
+    }
 }
 
 // Records read on one core, from the record `First` at the byte `Offset` on.
@@ -121,14 +145,70 @@ struct TRecordRun {
     std::uint64_t Offset = 0;
 };
 
-// Reads every record of the file; objects complete before a failure stay.
-// A large file is first walked record by record, which reads its headers
-// and skips its points, and cut into runs of records of about `sliceBytes`
-// that are read on every core into their places; the objects after the
-// first record that fails, in the order of the file, are dropped again.
-template <class ReadRecord, class SkipRecord>
-void ReadRecords(const std::string& fileName, std::size_t smallestRecord, std::size_t sliceBytes,
-                 MapObjectArray& objects, ReadRecord readRecord, SkipRecord skipRecord)
+// Whether the walk got over the record; a failure ends the walk, and the
+// record that raised it is read all the same and fails where it fails.
+bool StepOver(TFileByteCursor& file, const TRecordKind& kind)
+{
+    try {
+        kind.Skip(file);
+        return true;
+    } catch (const EReadPastEnd&) {
+        return false;
+    } catch (const EInOutError&) {
+        return false;
+    } catch (const QMError&) {
+        return false;
+    }
+}
+
+// The records cut into runs of about `sliceBytes` by a walk that reads their
+// headers and steps over their points; all in one run when the file is no
+// larger or `sliceBytes` is 0.
+std::vector<TRecordRun> CutIntoRuns(const TFileByteReader& file, std::size_t count, std::size_t sliceBytes,
+                                    const TRecordKind& kind)
+{
+    if (count == 0) return {};
+    if (sliceBytes == 0 || file.Size() <= sliceBytes) return {{0, count, kFileHeaderSize}};
+    std::vector<TRecordRun> runs;
+    TFileByteCursor walk(file, kFileHeaderSize);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t start = walk.Position();
+        if (runs.empty() || start - runs.back().Offset >= sliceBytes) runs.push_back({i, 0, start});
+        // Counted before it is walked: a record that fails the walk is read
+        // all the same, and fails where the reader fails.
+        ++runs.back().Count;
+        if (!StepOver(walk, kind)) break;
+    }
+    return runs;
+}
+
+// Reads the runs on every core into their places. When one fails, the
+// objects after the first record that fails, in the order of the file, are
+// dropped and the failure is raised.
+void ReadRuns(const TFileByteReader& file, const std::vector<TRecordRun>& runs, const TRecordKind& kind,
+              const TJoinObserver& observer, MapObjectArray& objects)
+{
+    objects.resize(runs.empty() ? 0 : runs.back().First + runs.back().Count);
+    std::vector<std::size_t> read(runs.size(), 0);
+    std::size_t joined = 0;
+    auto readRun = [&](std::size_t r) {
+        TFileByteCursor cursor(file, runs[r].Offset);
+        // read[r] counts the run's records read, for the objects kept on a failure.
+        for (std::size_t& i = read[r]; i < runs[r].Count; ++i) objects[runs[r].First + i] = kind.Read(cursor);
+    };
+    try {
+        ParallelInOrder(runs.size(), readRun, [&](std::size_t r) { joined = r + 1; }, observer);
+    } catch (...) {
+        // The runs joined, whole, and the records of the next before its failure.
+        if (joined < runs.size()) objects.resize(runs[joined].First + read[joined]);
+        throw;
+    }
+}
+
+// Reads every record of the file, which is opened once for the whole
+// reading; objects complete before a failure stay.
+void ReadRecords(const std::string& fileName, const TRecordKind& kind, std::size_t sliceBytes,
+                 const TJoinObserver& observer, MapObjectArray& objects)
 {
     std::unique_ptr<TFileByteReader> file;
     try {
@@ -138,53 +218,13 @@ void ReadRecords(const std::string& fileName, std::size_t smallestRecord, std::s
     }
     objects.clear();
     try {
-        std::size_t count = ReadObjectCount(*file, smallestRecord);
-        if (sliceBytes == 0 || file->Size() <= sliceBytes || count == 0) {
-            objects.reserve(count);
-            for (std::size_t i = 0; i < count; ++i) objects.push_back(readRecord(*file));
-            return;
-        }
-        std::vector<TRecordRun> runs;
-        try {
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint64_t start = file->Position();
-                if (runs.empty() || start - runs.back().Offset >= sliceBytes) runs.push_back({i, 0, start});
-                // Counted before it is walked: a record that fails the walk
-                // is read all the same, and fails where the reader fails.
-                ++runs.back().Count;
-                skipRecord(*file);
-            }
-        } catch (const EReadPastEnd&) {
-        } catch (const QMError&) {
-        }
-        objects.resize(runs.back().First + runs.back().Count);
-        std::vector<std::size_t> read(runs.size(), 0);
-        ParallelFor(runs.size(), [&](std::size_t r) {
-            const TRecordRun& run = runs[r];
-            try {
-                TFileByteReader part(fileName);
-                part.Seek(run.Offset);
-                for (std::size_t i = 0; i < run.Count; ++i) {
-                    objects[run.First + i] = readRecord(part);
-                    read[r] = i + 1;
-                }
-            } catch (const EReadPastEnd&) {
-            } catch (const EInOutError&) {
-            } catch (const QMError&) {
-            }
-        });
-        std::size_t complete = objects.size();
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            if (read[r] < runs[r].Count) {
-                complete = runs[r].First + read[r];
-                break;
-            }
-        objects.resize(complete);
-        if (complete < count) RaiseReadError();
-    } catch (const EReadPastEnd&) {
-        RaiseReadError();
-    } catch (const EInOutError&) {
-        RaiseReadError();
+        TFileByteCursor header(*file);
+        const std::size_t count = ReadObjectCount(header, kind.SmallestRecord);
+        ReadRuns(*file, CutIntoRuns(*file, count, sliceBytes, kind), kind, observer, objects);
+        // A walk that ended early, where the reading did not fail.
+        if (objects.size() < count) RaiseReadError();
+    } catch (...) {
+        RethrowAsReadError();
     }
 }
 
@@ -267,18 +307,18 @@ void TIdrisiVCT::ParseVdcKey(std::string_view key, std::string_view value)
     }
 }
 
-void TIdrisiVCT::ReadVct(const std::string& fileName, std::size_t sliceBytes)
+void TIdrisiVCT::ReadVct(const std::string& fileName, std::size_t sliceBytes, const TJoinObserver& observer)
 {
-    if (ObjectType == otPolygon) ReadVctPolygons(fileName, sliceBytes);
-    else if (ObjectType == otLine) ReadVctLines(fileName, sliceBytes);
+    if (ObjectType == otPolygon) ReadVctPolygons(fileName, sliceBytes, observer);
+    else if (ObjectType == otLine) ReadVctLines(fileName, sliceBytes, observer);
 }
 
-void TIdrisiVCT::ReadVctPolygons(const std::string& fileName, std::size_t sliceBytes)
+void TIdrisiVCT::ReadVctPolygons(const std::string& fileName, std::size_t sliceBytes, const TJoinObserver& observer)
 {
-    ReadRecords(VctFileName(fileName), kPolygonHeaderSize, sliceBytes, Objects, ReadPolygonRecord, SkipPolygonRecord);
+    ReadRecords(VctFileName(fileName), kPolygonRecords, sliceBytes, observer, Objects);
 }
 
-void TIdrisiVCT::ReadVctLines(const std::string& fileName, std::size_t sliceBytes)
+void TIdrisiVCT::ReadVctLines(const std::string& fileName, std::size_t sliceBytes, const TJoinObserver& observer)
 {
-    ReadRecords(VctFileName(fileName), kLineHeaderSize, sliceBytes, Objects, ReadLineRecord, SkipLineRecord);
+    ReadRecords(VctFileName(fileName), kLineRecords, sliceBytes, observer, Objects);
 }

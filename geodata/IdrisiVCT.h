@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "geodata/QMMapDecl.h"
+#include "platform/ParallelFor.h"
 
 class TIdrisiVCT {
 public:
@@ -29,10 +30,12 @@ public:
     // Applies one header key and its trimmed value.
     void ParseVdcKey(std::string_view key, std::string_view value);
     // Reads the objects the header's object type calls for: a file larger
-    // than `sliceBytes` in slices of about that many bytes on every core, a
-    // smaller one (and any with `sliceBytes` 0) on one core, with the same
-    // objects and failures.
-    void ReadVct(const std::string& fileName, std::size_t sliceBytes = kVctSliceBytes);
+    // than `sliceBytes` in runs of records of about that many bytes on every
+    // core, a smaller one (and any with `sliceBytes` 0) on one core, with the
+    // same objects and failures. `observer` is told how many runs are joined,
+    // before the first and after each.
+    void ReadVct(const std::string& fileName, std::size_t sliceBytes = kVctSliceBytes,
+                 const TJoinObserver& observer = {});
     static constexpr std::size_t kVctSliceBytes = std::size_t(4) << 20;
 
     std::string FileTitle;
@@ -48,8 +51,8 @@ public:
     MapObjectArray Objects;
 
 private:
-    void ReadVctPolygons(const std::string& fileName, std::size_t sliceBytes);
-    void ReadVctLines(const std::string& fileName, std::size_t sliceBytes);
+    void ReadVctPolygons(const std::string& fileName, std::size_t sliceBytes, const TJoinObserver& observer);
+    void ReadVctLines(const std::string& fileName, std::size_t sliceBytes, const TJoinObserver& observer);
 
     std::string LastErrorText;
 };

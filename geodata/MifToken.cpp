@@ -66,25 +66,34 @@ TTokenFile::~TTokenFile() = default;
 
 void TTokenFile::OpenTokenFile(const std::string& fileName)
 {
-    OpenTokenFileAt(fileName, 0, 0);
-}
-
-void TTokenFile::OpenTokenFileAt(const std::string& fileName, std::uint64_t offset, std::int32_t lineNo)
-{
     CloseTokenFile();
     FileName = fileName;
     try {
-        File = std::make_unique<TFileByteReader>(fileName);
-        if (File->Size() > kMaxFileBytes) throw EInOutError("File " + fileName + " is too large");
-        Size = File->Size();
-        BlockOffset = std::min(offset, Size);
-        ReadBlock();
+        OwnFile = std::make_unique<TFileByteReader>(fileName);
     } catch (const EInOutError&) {
-        File.reset();
         throw QMError("File %s not opened.", fileName.c_str());
     }
-    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (BlockOffset == 0 && std::string_view(Block.data(), Block.size()).substr(0, 3) == kByteOrderMark) Pos = 3;
+    if (OwnFile->Size() > kMaxFileBytes) {
+        OwnFile.reset();
+        throw QMError("File %s not opened: it is larger than %d MB, the limit for interchange files.",
+                      fileName.c_str(), static_cast<int>(kMaxFileBytes >> 20));
+    }
+    StartReading(*OwnFile, 0, 0);
+}
+
+void TTokenFile::OpenTokenFileAt(const TFileByteReader& file, std::uint64_t offset, std::int32_t lineNo)
+{
+    CloseTokenFile();
+    FileName = file.Path();
+    StartReading(file, offset, lineNo);
+}
+
+void TTokenFile::StartReading(const TFileByteReader& file, std::uint64_t offset, std::int32_t lineNo)
+{
+    File = &file;
+    Size = file.Size();
+    // Nothing is read yet: a failure to read shows at the first token.
+    BlockOffset = std::min(offset, Size);
     IsOpen = true;
     LineNo = lineNo;
     SkipEol = true;
@@ -93,7 +102,8 @@ void TTokenFile::OpenTokenFileAt(const std::string& fileName, std::uint64_t offs
 void TTokenFile::CloseTokenFile()
 {
     IsOpen = false;
-    File.reset();
+    File = nullptr;
+    OwnFile.reset();
     Queue.clear();
     Head = 0;
     PutBack.clear();
@@ -120,12 +130,14 @@ bool TTokenFile::ReadBlock()
     std::copy(Block.begin() + static_cast<std::ptrdiff_t>(Pos), Block.end(), Block.begin());
     BlockOffset += Pos;
     Pos = 0;
+    // A file that shrank gives the lines that are still there, and fails
+    // where the reading needs bytes that are gone, wherever the block starts.
     Block.resize(rest + count);
-    try {
-        File->ReadAt(next, Block.data() + rest, count);
-    } catch (const EReadPastEnd&) {
-        throw EInOutError("File " + FileName + " shrank while it was read");
-    }
+    const std::size_t got = File->ReadUpTo(next, Block.data() + rest, count);
+    Block.resize(rest + got);
+    if (got == 0) throw EInOutError("File " + FileName + " shrank while it was read");
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (next == 0 && std::string_view(Block.data(), Block.size()).substr(0, 3) == kByteOrderMark) Pos = 3;
     return true;
 }
 

@@ -30,15 +30,19 @@ public:
     TTokenFile& operator=(const TTokenFile&) = delete;
 
     // Opens the file: line number 0, an empty queue, end-of-line tokens
-    // skipped. Raises QMError "File %s not opened." when it cannot be read.
+    // skipped. Raises QMError "File %s not opened." when it cannot be
+    // opened, and says so when it is larger than interchange files can be.
     void OpenTokenFile(const std::string& fileName);
-    // Opens the file at `offset`, the start of a line, as if the `lineNo`
-    // lines before it had been read, so that one part of a file can be read
-    // apart from the rest.
-    void OpenTokenFileAt(const std::string& fileName, std::uint64_t offset, std::int32_t lineNo);
+    // Reads an open file that outlives the token file from `offset`, the
+    // start of a line, as if the `lineNo` lines before it had been read, so
+    // that one part of a file can be read apart from the rest.
+    void OpenTokenFileAt(const TFileByteReader& file, std::uint64_t offset, std::int32_t lineNo);
     // Closes the file and forgets the queue.
     void CloseTokenFile();
     const std::string& TokenFileName() const { return FileName; }
+    // The open file, for token files that read other parts of it; it stays
+    // open after the end of the file was read, until CloseTokenFile.
+    const TFileByteReader& OpenFile() const { return *File; }
     // Lines read so far.
     std::int32_t TokenLineNo() const { return LineNo; }
     // Bytes of the file after the lines read so far: a bound for counts
@@ -82,9 +86,15 @@ private:
     // True for a view of the current line (or '' or the end-of-line token).
     bool IsOwnText(std::string_view token) const;
 
+    // Reads `file` from `offset` on: the opening common to both kinds.
+    void StartReading(const TFileByteReader& file, std::uint64_t offset, std::int32_t lineNo);
+
     std::size_t BlockBytes;
     std::string FileName;
-    std::unique_ptr<TFileByteReader> File;
+    // The file that OpenTokenFile opened; none for one that OpenTokenFileAt
+    // shares with the token file that opened it.
+    std::unique_ptr<TFileByteReader> OwnFile;
+    const TFileByteReader* File = nullptr;
     std::uint64_t Size = 0;
     // The bytes from Block[0] on start at BlockOffset in the file; the
     // unread ones start at Block[Pos].

@@ -1,8 +1,12 @@
 #include "platform/BulkMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <sys/mman.h>
+
+#include "platform/ParallelFor.h"
 
 namespace {
 
@@ -65,4 +69,23 @@ void BulkFree(void* block, std::size_t bytes) noexcept
         return;
     }
     ::munmap(block, RoundUpToHugePage(bytes));
+}
+
+void PrefaultPages(void* block, std::size_t bytes)
+{
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kPage - 1);
+    if (kSanitized || end <= begin) return;
+    const std::size_t parts = (end - begin + kHugePage - 1) / kHugePage;
+    ParallelFor(parts, [&](std::size_t part) {
+        const std::uintptr_t from = begin + part * kHugePage;
+        const std::uintptr_t to = std::min<std::uintptr_t>(end, from + kHugePage);
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
+}
+
+void ReturnFreedMemory() noexcept
+{
+    ::malloc_trim(0);
 }

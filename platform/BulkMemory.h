@@ -13,6 +13,18 @@
 void* BulkAllocate(std::size_t bytes);
 void BulkFree(void* block, std::size_t bytes) noexcept;
 
+// Makes the pages of fresh storage present, a part on each core, so that the
+// first writes into a large array (one of the standard allocator's, which
+// cannot be written on several cores while it is filled) do not wait for
+// its page faults one after the other. Only a hint: where the system cannot,
+// the writes take the faults as usual.
+void PrefaultPages(void* block, std::size_t bytes);
+
+// Gives the whole free pages of the heap back to the system: memory that a
+// step freed in many blocks, which the heap would otherwise keep, while the
+// next step fills as much anew.
+void ReturnFreedMemory() noexcept;
+
 template <class T>
 struct TBulkAllocator {
     using value_type = T;

@@ -14,7 +14,7 @@ constexpr std::size_t kBufferSize = std::size_t(1) << 16;
 
 } // namespace
 
-TFileByteReader::TFileByteReader(const std::string& path, std::uint64_t maxBytes) : Path(path), Buffer(kBufferSize)
+TFileByteReader::TFileByteReader(const std::string& path, std::uint64_t maxBytes) : FilePath(path), Cursor(*this)
 {
     TOpenedFile opened = OpenRegularFile(path, maxBytes);
     File = std::move(opened.Descriptor);
@@ -22,11 +22,23 @@ TFileByteReader::TFileByteReader(const std::string& path, std::uint64_t maxBytes
     ::posix_fadvise(File.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-std::size_t TFileByteReader::ReadFile(char* out, std::size_t n)
+void TFileByteReader::RaiseReadError() const
 {
+    throw EInOutError("Cannot read file " + FilePath + ": " + std::strerror(errno));
+}
+
+void TFileByteReader::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
+{
+    if (ReadUpTo(offset, out, n) < n) throw EReadPastEnd(); // the file shrank since it was opened
+}
+
+std::size_t TFileByteReader::ReadUpTo(std::uint64_t offset, void* out, std::size_t n) const
+{
+    if (offset > FileSize || n > FileSize - offset) throw EReadPastEnd();
+    char* to = static_cast<char*>(out);
     std::size_t done = 0;
     while (done < n) {
-        ssize_t got = ::read(File.Get(), out + done, n - done);
+        ssize_t got = ::pread(File.Get(), to + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) RaiseReadError();
         if (got == 0) break;
@@ -35,43 +47,34 @@ std::size_t TFileByteReader::ReadFile(char* out, std::size_t n)
     return done;
 }
 
-void TFileByteReader::RaiseReadError() const
+TFileByteCursor::TFileByteCursor(const TFileByteReader& file, std::uint64_t offset) : File(file), Pos(offset) {}
+
+std::uint64_t TFileByteCursor::Remaining() const
 {
-    throw EInOutError("Cannot read file " + Path + ": " + std::strerror(errno));
+    return Pos < File.Size() ? File.Size() - Pos : 0;
 }
 
-void TFileByteReader::ReadAt(std::uint64_t offset, void* out, std::size_t n) const
+// A file that shrank fills the buffer as far as it still goes, so that a
+// read fails where its own bytes are gone, wherever the buffer starts.
+bool TFileByteCursor::Fill()
 {
-    if (offset > FileSize || n > FileSize - offset) throw EReadPastEnd();
-    char* to = static_cast<char*>(out);
-    while (n > 0) {
-        ssize_t got = ::pread(File.Get(), to, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) RaiseReadError();
-        if (got == 0) throw EReadPastEnd(); // the file shrank since it was opened
-        to += got;
-        offset += static_cast<std::uint64_t>(got);
-        n -= static_cast<std::size_t>(got);
-    }
-}
-
-bool TFileByteReader::Fill()
-{
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, Remaining()));
+    if (n == 0) return false;
+    Buffer.resize(kBufferSize);
     BufferBegin = 0;
-    BufferEnd = ReadFile(Buffer.data(), Buffer.size());
+    BufferEnd = File.ReadUpTo(Pos, Buffer.data(), n);
     return BufferEnd > 0;
 }
 
-void TFileByteReader::ReadBytes(void* out, std::size_t n)
+void TFileByteCursor::ReadBytes(void* out, std::size_t n)
 {
     char* to = static_cast<char*>(out);
     while (n > 0) {
         if (BufferBegin == BufferEnd) {
             // Large reads go straight to their destination.
-            if (n >= Buffer.size()) {
-                std::size_t got = ReadFile(to, n);
-                Pos += got;
-                if (got < n) throw EReadPastEnd();
+            if (n >= kBufferSize) {
+                File.ReadAt(Pos, to, n);
+                Pos += n;
                 return;
             }
             if (!Fill()) throw EReadPastEnd();
@@ -85,21 +88,21 @@ void TFileByteReader::ReadBytes(void* out, std::size_t n)
     }
 }
 
-void TFileByteReader::Seek(std::uint64_t offset)
+void TFileByteCursor::Seek(std::uint64_t offset)
 {
-    if (offset > FileSize) throw EReadPastEnd();
-    if (::lseek(File.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) RaiseReadError();
+    if (offset > File.Size()) throw EReadPastEnd();
     Pos = offset;
     BufferBegin = BufferEnd = 0;
 }
 
-void TFileByteReader::Skip(std::uint64_t n)
+// Bytes skipped beyond the buffer are not read at all.
+void TFileByteCursor::Skip(std::uint64_t n)
 {
-    while (n > 0) {
-        if (BufferBegin == BufferEnd && !Fill()) throw EReadPastEnd();
-        std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(n, BufferEnd - BufferBegin));
-        BufferBegin += part;
-        Pos += part;
-        n -= part;
+    if (n > Remaining()) throw EReadPastEnd();
+    if (n <= BufferEnd - BufferBegin) {
+        BufferBegin += static_cast<std::size_t>(n);
+        Pos += n;
+    } else {
+        Seek(Pos + n);
     }
 }

@@ -238,3 +238,99 @@ void ParallelSlices(std::size_t total, std::size_t granule, std::size_t minimum,
         slice(begin, std::min(total, begin + length));
     });
 }
+
+namespace {
+
+// The joins of one ParallelInOrder call: which parts are read, how many are
+// joined, and the failure that ended the joins. The joins run on whichever
+// thread finds the next part ready, one thread at a time.
+class TInOrderJoins {
+public:
+    TInOrderJoins(std::size_t count, const std::function<void(std::size_t)>& join, const TJoinObserver& observer)
+        : Join(join), Observer(observer), Read(count, 0), ReadFailures(count), Ahead(2 * ParallelWidth())
+    {
+    }
+
+    // Waits until part i may begin; false when the joins ended before it.
+    bool WaitForTurn(std::size_t i)
+    {
+        std::unique_lock lock(Mutex);
+        Joined.wait(lock, [&] { return Failure || i < JoinedCount + Ahead; });
+        return !Failure;
+    }
+
+    // Notes part i read, or failed, and joins the parts that are ready.
+    void Finish(std::size_t i, std::exception_ptr failure)
+    {
+        std::unique_lock lock(Mutex);
+        Read[i] = 1;
+        ReadFailures[i] = std::move(failure);
+        if (!Joining) JoinReady(lock);
+    }
+
+    void RethrowFailure() const
+    {
+        if (Failure) std::rethrow_exception(Failure);
+    }
+
+private:
+    // Joins in order while the next part is read; the lock is left while
+    // a part is joined, so that other parts are read meanwhile.
+    void JoinReady(std::unique_lock<std::mutex>& lock)
+    {
+        Joining = true;
+        while (!Failure && JoinedCount < Read.size() && Read[JoinedCount]) {
+            const std::size_t i = JoinedCount;
+            std::exception_ptr failure = std::move(ReadFailures[i]);
+            lock.unlock();
+            if (!failure) failure = JoinOne(i);
+            lock.lock();
+            if (failure) Failure = std::move(failure);
+            else ++JoinedCount;
+            Joined.notify_all();
+        }
+        Joining = false;
+    }
+
+    std::exception_ptr JoinOne(std::size_t i) const
+    {
+        try {
+            Join(i);
+            if (Observer) Observer(i + 1);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+
+    const std::function<void(std::size_t)>& Join;
+    const TJoinObserver& Observer;
+    std::mutex Mutex;
+    std::condition_variable Joined;
+    std::vector<char> Read;
+    std::vector<std::exception_ptr> ReadFailures;
+    const std::size_t Ahead;
+    std::size_t JoinedCount = 0;
+    bool Joining = false;
+    std::exception_ptr Failure;
+};
+
+} // namespace
+
+void ParallelInOrder(std::size_t count, const std::function<void(std::size_t)>& read,
+                     const std::function<void(std::size_t)>& join, const TJoinObserver& observer)
+{
+    if (observer) observer(0);
+    TInOrderJoins joins(count, join, observer);
+    ParallelFor(count, [&](std::size_t i) {
+        if (!joins.WaitForTurn(i)) return;
+        std::exception_ptr failure;
+        try {
+            read(i);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        joins.Finish(i, std::move(failure));
+    });
+    joins.RethrowFailure();
+}

@@ -45,3 +45,18 @@ private:
 // in an order-independent or granule-aligned way.
 void ParallelSlices(std::size_t total, std::size_t granule, std::size_t minimum,
                     const std::function<void(std::size_t begin, std::size_t end)>& slice);
+
+// Told how many parts of a ParallelInOrder call are joined: 0 before the
+// first part begins, k once k parts are joined. Called on one thread at a
+// time, between the joins; a test changes a file at a known point of its
+// reading with it.
+using TJoinObserver = std::function<void(std::size_t joined)>;
+
+// Runs read(i) for every i in [0, count) on the calling thread and the
+// pool's workers, and join(i) in index order, one at a time, as soon as
+// read(i) and the joins before have ended. No read begins more than twice
+// the width beyond the next join, so that few parts' results wait for it.
+// An exception of read(i) or join(i) ends the joins at i: reads not yet
+// begun are skipped, and it is rethrown once the reads under way have ended.
+void ParallelInOrder(std::size_t count, const std::function<void(std::size_t)>& read,
+                     const std::function<void(std::size_t)>& join, const TJoinObserver& observer = {});

@@ -1,10 +1,14 @@
 #include "geodata/IdrisiVCT.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "platform/ParallelFor.h"
 #include "platform/RuntimeErrors.h"
+#include "tests/support/FileChanges.h"
 #include "tests/support/MapObjectText.h"
 #include "tests/support/RectChecks.h"
 #include "tests/support/TempFolder.h"
@@ -50,6 +54,23 @@ public:
 
 const std::vector<double> kSquare = {0, 0, 10, 0, 10, 10, 0, 0};               // 4 points
 const std::vector<double> kPentagon = {20, -5, 30, -5, 30, 5, 25, 8, 20, -5};  // 5 points
+
+// A ".vct" of `count` polygons of one to three parts, their points moved by
+// `shift`; `broken`(builder, i) may write record i itself, broken.
+std::string Polygons(int count, double shift = 0, const std::function<bool(TVctBuilder&, int)>& broken = {})
+{
+    TVctBuilder vct(count);
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::int32_t> parts(1 + i % 3, 3 + i % 4);
+        std::vector<double> xy;
+        for (std::int32_t p = 0; p < parts[0] * static_cast<std::int32_t>(parts.size()); ++p) {
+            xy.push_back(shift + i + p * 0.5);
+            xy.push_back(-i * 0.25 + p);
+        }
+        if (!broken || !broken(vct, i)) vct.Polygon(parts, xy);
+    }
+    return vct.Bytes;
+}
 
 class IdrisiVCTTest : public ::testing::Test {
 protected:
@@ -255,30 +276,16 @@ TEST_F(IdrisiVCTTest, HourglassWrapsTheRead)
 // the same objects before the first record that fails, and the same error.
 TEST_F(IdrisiVCTTest, SlicedReadingEqualsOneCore)
 {
-    auto polygons = [](int count, auto&& broken) {
-        TVctBuilder vct(count);
-        for (int i = 0; i < count; ++i) {
-            std::vector<std::int32_t> parts(1 + i % 3, 3 + i % 4);
-            std::vector<double> xy;
-            for (std::int32_t p = 0; p < parts[0] * static_cast<std::int32_t>(parts.size()); ++p) {
-                xy.push_back(i + p * 0.5);
-                xy.push_back(-i * 0.25 + p);
-            }
-            if (!broken(vct, i)) vct.Polygon(parts, xy);
-        }
-        return vct.Bytes;
-    };
-    auto none = [](TVctBuilder&, int) { return false; };
-    const std::string whole = polygons(300, none);
+    const std::string whole = Polygons(300);
     std::vector<std::pair<std::string, std::string>> files = {
         {"whole", whole},
-        {"parts that do not add up", polygons(300, [](TVctBuilder& v, int i) {
+        {"parts that do not add up", Polygons(300, 0, [](TVctBuilder& v, int i) {
              if (i != 150) return false;
              v.PolygonHeader(2, 5).Ints({2, 2}).Reals(std::vector<double>(10, 1.0));
              return true;
          })},
-        {"negative point count", polygons(300, [](TVctBuilder& v, int i) { return i == 200 && (v.PolygonHeader(1, -4), true); })},
-        {"count beyond the file", polygons(300, [](TVctBuilder& v, int i) { return i == 90 && (v.PolygonHeader(1, 1 << 30), true); })},
+        {"negative point count", Polygons(300, 0, [](TVctBuilder& v, int i) { return i == 200 && (v.PolygonHeader(1, -4), true); })},
+        {"count beyond the file", Polygons(300, 0, [](TVctBuilder& v, int i) { return i == 90 && (v.PolygonHeader(1, 1 << 30), true); })},
     };
     // Cut where the count still fits the bytes left, which refuses the file at once.
     for (std::size_t cut = whole.size() / 3; cut < whole.size(); cut += whole.size() / 25)
@@ -290,5 +297,38 @@ TEST_F(IdrisiVCTTest, SlicedReadingEqualsOneCore)
         const std::vector<std::string> oneCore = VctReading(Folder.Path("v.vct"), 0);
         EXPECT_GT(oneCore.size(), 1u);
         for (std::size_t sliceBytes : {1, 700, 5000}) EXPECT_EQ(VctReading(Folder.Path("v.vct"), sliceBytes), oneCore) << sliceBytes;
+    }
+}
+
+// Whatever another program does to the ".vct" while it is read, the reading
+// in runs on every core gives what the one-core reading gives when the
+// change comes before its first record: the file as it was opened, whole,
+// or the records before the first that the cut reached and "Error on
+// ReadFile". The change comes once an eighth of the runs are joined, when
+// those after the next few are not yet read.
+TEST_F(IdrisiVCTTest, AFileChangedWhileItIsReadReadsAsOnOneCore)
+{
+    const std::string original = Polygons(2000);
+    const std::string other = Polygons(700, 1e6);
+    Folder.Write("v.vdc", "object type : polygon\n");
+    const std::string vct = Folder.Write("v.vct", original);
+    const std::vector<std::string> whole = VctReading(vct, 0);
+    const std::size_t runs = 8 * ParallelWidth();
+    for (const TFileChangeRow& row : kFileChanges) {
+        SCOPED_TRACE(row.Name);
+        Folder.Write("v.vct", original);
+        const std::vector<std::string> oneCore = VctReading(vct, 0, ChangeWhenJoined(0, vct, row.Change, other));
+        if (row.Change == TFileChange::Cut) {
+            // The message, then the objects before the first that the cut reached.
+            EXPECT_EQ(oneCore.front(), "Error on ReadFile");
+            EXPECT_GT(oneCore.size(), whole.size() / 3);
+            EXPECT_TRUE(oneCore.size() <= whole.size() && std::equal(oneCore.begin() + 1, oneCore.end(), whole.begin()));
+        } else {
+            EXPECT_EQ(oneCore, whole);
+        }
+        Folder.Write("v.vct", original);
+        const auto sliced = VctReading(vct, original.size() / runs, ChangeWhenJoined(runs / 8, vct, row.Change, other));
+        EXPECT_EQ(sliced.size(), oneCore.size());
+        EXPECT_EQ(sliced, oneCore);
     }
 }

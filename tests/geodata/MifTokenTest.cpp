@@ -1,5 +1,6 @@
 #include "geodata/MifToken.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -103,6 +104,20 @@ TEST_F(MifTokenTest, AMissingFileIsNotOpened)
     EXPECT_THROW(File.GetToken(), EInOutError);
 }
 
+TEST_F(MifTokenTest, AFileTooLargeIsNotOpenedAndSaysWhy)
+{
+    // A sparse file costs no disk.
+    std::string path = Folder.Write("huge.mif", "Version 300\n");
+    std::filesystem::resize_file(path, std::uint64_t(3) << 30);
+    try {
+        File.OpenTokenFile(path);
+        FAIL() << "a file of 3 GB was opened";
+    } catch (const QMError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "File " + path + " not opened: it is larger than 1024 MB, the limit for interchange files.");
+    }
+}
+
 TEST_F(MifTokenTest, EndOfLineModeIsRestoredAndResetByOpening)
 {
     File.OpenTokenFile(Folder.Write("t.mif", "a\nb\n"));
@@ -188,7 +203,7 @@ TEST_F(MifTokenTest, ReadingGoesOnWhereALineStarts)
     EXPECT_EQ(offset, 7u);
     EXPECT_EQ(linesBefore, 2);
     TTokenFile there(5);
-    there.OpenTokenFileAt(path, offset, linesBefore);
+    there.OpenTokenFileAt(File.OpenFile(), offset, linesBefore);
     EXPECT_EQ(NumberedTokens(there), NumberedTokens(File));
     ASSERT_TRUE(File.AtLineStart(offset, linesBefore));
     EXPECT_EQ(offset, 16u);

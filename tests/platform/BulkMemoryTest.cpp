@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(BulkMemory, VectorsStartZeroAndHoldWhatIsWritten)
 {
@@ -33,4 +34,16 @@ TEST(BulkMemory, ValuesSurviveGrowthAndMoves)
     EXPECT_EQ(moved[2], 1.5f);
     EXPECT_EQ(moved.back(), 599999.f);
     EXPECT_EQ(moved.size(), 600003u);
+}
+
+// Making the pages of a block present changes none of its bytes, written or
+// not, and a block at any offset of a page is taken.
+TEST(BulkMemory, PrefaultPagesKeepsTheBytes)
+{
+    std::vector<std::uint8_t> block(std::size_t(5) << 20);
+    for (std::size_t i = 0; i < block.size() / 2; ++i) block[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    PrefaultPages(block.data() + 3, block.size() - 3);
+    PrefaultPages(block.data(), 0);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        ASSERT_EQ(block[i], i < block.size() / 2 ? static_cast<std::uint8_t>(i * 7 + 1) : 0) << i;
 }

@@ -123,4 +123,88 @@ TEST(ParallelFor, SlicesCoverEveryItemOnceOnGranuleBounds)
     }
 }
 
+// Each part is joined once, in order, after it is read, one join at a time
+// (ThreadSanitizer watches the plain vectors); no read begins far beyond the
+// next join, and the observer is told 0 and then every count joined. Nested
+// in a part, the loop runs on the part's own thread.
+TEST(ParallelFor, InOrderJoinsEveryPartInOrderAfterItsRead)
+{
+    for (std::size_t count : {0u, 1u, 5u, 300u}) {
+        for (bool nested : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + (nested ? " nested" : ""));
+            std::vector<std::atomic<int>> read(count);
+            std::atomic<std::size_t> joined{0};
+            std::atomic<int> wrong{0};
+            std::vector<std::size_t> joins;
+            std::vector<std::size_t> told;
+            auto loop = [&] {
+                ParallelInOrder(
+                    count,
+                    [&](std::size_t i) {
+                        wrong += i >= joined + 2 * ParallelWidth();
+                        ++read[i];
+                    },
+                    [&](std::size_t i) {
+                        wrong += read[i] != 1;
+                        joins.push_back(i);
+                        joined = i + 1;
+                    },
+                    [&](std::size_t n) { told.push_back(n); });
+            };
+            if (nested) ParallelFor(1, [&](std::size_t) { loop(); });
+            else loop();
+            std::vector<std::size_t> expected(count + 1);
+            for (std::size_t i = 0; i <= count; ++i) expected[i] = i;
+            EXPECT_EQ(told, expected);
+            expected.pop_back();
+            EXPECT_EQ(joins, expected);
+            EXPECT_EQ(wrong.load(), 0);
+        }
+    }
+}
+
+// The first failure in the order of the parts ends the joins there, whether
+// a read or a join raised it and whichever came first in time; later reads
+// that have not begun are skipped.
+TEST(ParallelFor, InOrderEndsAtTheFirstFailureInOrder)
+{
+    struct Row {
+        const char* name;
+        std::size_t readFails[2];
+        std::size_t joinFails;
+        const char* message;
+        std::size_t joins;
+    };
+    const Row rows[] = {
+        {"reads", {137, 180}, 1000, "read 137", 137},
+        {"a join before a read", {80, 190}, 40, "join 40", 41},
+        {"a read before a join", {30, 190}, 40, "read 30", 30},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::size_t> joins;
+            std::atomic<std::size_t> reads{0};
+            try {
+                ParallelInOrder(
+                    200,
+                    [&](std::size_t i) {
+                        ++reads;
+                        if (i == row.readFails[0] || i == row.readFails[1])
+                            throw std::runtime_error("read " + std::to_string(i));
+                    },
+                    [&](std::size_t i) {
+                        joins.push_back(i);
+                        if (i == row.joinFails) throw std::runtime_error("join " + std::to_string(i));
+                    });
+                FAIL() << "no failure raised";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), row.message);
+            }
+            EXPECT_EQ(joins.size(), row.joins);
+            EXPECT_LE(reads.load(), row.joins + 1 + 2 * ParallelWidth());
+        }
+    }
+}
+
 } // namespace

@@ -22,13 +22,20 @@ inline constexpr bool kAddressSpaceCanBeLimited = true;
 inline constexpr bool kAddressSpaceCanBeLimited = true;
 #endif
 
-// Lets the process map at most `extraBytes` beyond what it maps now.
-inline void LimitAddressSpace(std::uint64_t extraBytes)
+// What the process maps now.
+inline std::uint64_t MappedBytes()
 {
     std::ifstream status("/proc/self/status");
     std::uint64_t mapped = 0;
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmSize:", 0) == 0) mapped = std::stoull(line.substr(7)) * 1024;
-    rlimit limit{mapped + extraBytes, mapped + extraBytes};
+    return mapped;
+}
+
+// Lets the process map at most `extraBytes` beyond what it maps now.
+inline void LimitAddressSpace(std::uint64_t extraBytes)
+{
+    const std::uint64_t total = MappedBytes() + extraBytes;
+    rlimit limit{total, total};
     ::setrlimit(RLIMIT_AS, &limit);
 }

@@ -30,14 +30,16 @@ inline std::string Describe(const MapObject& o)
 }
 
 // The refusal's message, if any, and the objects of reading an Idrisi
-// ".vct" on one core (`sliceBytes` 0) or in runs of about `sliceBytes`.
-inline std::vector<std::string> VctReading(const std::string& vct, std::size_t sliceBytes)
+// ".vct" on one core (`sliceBytes` 0) or in runs of about `sliceBytes`,
+// its joins told to `observer`.
+inline std::vector<std::string> VctReading(const std::string& vct, std::size_t sliceBytes,
+                                           const TJoinObserver& observer = {})
 {
     TIdrisiVCT reader;
     reader.ReadVdc(vct);
     std::vector<std::string> read;
     try {
-        reader.ReadVct(vct, sliceBytes);
+        reader.ReadVct(vct, sliceBytes, observer);
     } catch (const QMError& e) {
         read.push_back(e.what());
     }

@@ -11,6 +11,11 @@
 #include "platform/RuntimeErrors.h"
 #include "tests/support/MapObjectText.h"
 
+// A header that the tests' files start with: lat/long, one column, the
+// objects from line 9 on.
+inline constexpr char kMifHeader[] = "Version 300\nCharset \"WindowsCyrillic\"\nDelimiter \",\"\n"
+                                     "CoordSys Earth Projection 1, 0\nColumns 1\n  id Integer\nData\n\n";
+
 // What one reading of a file leaves: its objects, the font table after it,
 // and the refusal's kind and message ('' when it loaded).
 struct TMifReading {
@@ -24,14 +29,13 @@ struct TMifReading {
 // Reads the file on one core (`sliceBytes` 0) or in slices, from a fresh
 // font table. A refusal (QMError, a run-time error) is noted; a failed
 // assertion and anything else pass to the caller.
-inline TMifReading ReadMif(const std::string& path, std::size_t sliceBytes)
+inline TMifReading ReadMif(const std::string& path, std::size_t sliceBytes, const TJoinObserver& observer = {})
 {
     ResetFontTable();
     TMifReading reading;
     TMapinfoMIF reader;
     try {
-        if (sliceBytes == 0) reader.LoadOneCore(path);
-        else reader.LoadInSlices(path, sliceBytes);
+        reader.LoadInSlices(path, sliceBytes, observer);
     } catch (const QMError& e) {
         reading.Failure = std::string(typeid(e).name()) + ": " + e.what();
     } catch (const EAssertionFailed&) {
