@@ -90,7 +90,9 @@ TEST(ParallelFor, LimitsTheThreadsOfTheCallersLoops)
         const std::vector<std::thread::id> seen = threadsOf();
         EXPECT_LE(seen.size(), cores);
         EXPECT_EQ(ParallelWidth(), std::min(cores, width));
-        if (cores == 1) EXPECT_EQ(seen, std::vector{std::this_thread::get_id()});
+        if (cores == 1) {
+            EXPECT_EQ(seen, std::vector{std::this_thread::get_id()});
+        }
     }
     EXPECT_EQ(ParallelWidth(), width) << "the limit outlived its scope";
 }
