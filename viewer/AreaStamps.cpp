@@ -248,27 +248,27 @@ const TStampEntry& TStampStore::Ask(const TStampKey& key, std::size_t object)
         entry->First = object;
         return *entry;
     }
-    AskAgain(*entry);
+    Want(*entry);
     // The stamp is made from the first area whichever core asked first, so
     // that a drawing repeats itself exactly.
     entry->First = std::min(entry->First, object);
     return *entry;
 }
 
-void TStampStore::AskAgain(const TStampEntry& entry)
+void TStampStore::Want(const TStampEntry& entry)
 {
     // Read first: most areas find their stamp marked already, and a store
     // would take the line from every other core.
-    if (!entry.Repeated.load(std::memory_order_relaxed)) entry.Repeated.store(true, std::memory_order_relaxed);
+    if (!entry.Wanted.load(std::memory_order_relaxed)) entry.Wanted.store(true, std::memory_order_relaxed);
 }
 
-std::vector<TStampEntry*> TStampStore::Repeated() const
+std::vector<TStampEntry*> TStampStore::Wanted() const
 {
-    std::vector<TStampEntry*> repeated;
+    std::vector<TStampEntry*> wanted;
     for (const auto& shard : Shards)
         for (const auto& [key, entry] : shard->Entries)
-            if (entry->Repeated.load(std::memory_order_relaxed)) repeated.push_back(entry.get());
-    return repeated;
+            if (entry->Wanted.load(std::memory_order_relaxed)) wanted.push_back(entry.get());
+    return wanted;
 }
 
 // Room for as many stamps as a part of a drawing meets, at most half full.

@@ -73,12 +73,13 @@ std::optional<TStampPlace> StampPlaceOf(std::span<const QPoint> screen, std::spa
                                         std::int32_t opacity, const TAreaStyle& style, QSize client);
 
 // One stamp of a drawing. It is made from the first area in the layer's
-// order that asked for it, and only when more than one area asked: an area
-// of a shape of its own is drawn as fast by the painter.
+// order that asked for it, and only when it is wanted: more than one area
+// asked, or an area drawn in several bands. An area of a shape of its own in
+// one band is drawn as fast by the painter.
 struct TStampEntry {
     TStampKey Key;
     std::size_t First = 0;         // under the store's lock
-    mutable std::atomic<bool> Repeated{false};
+    mutable std::atomic<bool> Wanted{false};
     TAreaStamp Stamp;              // made after every area asked
 };
 
@@ -92,10 +93,10 @@ public:
 
     // The stamp of `key`, asked for by the area `object`.
     const TStampEntry& Ask(const TStampKey& key, std::size_t object);
-    // A stamp asked for again by an area that found it in a cache.
-    static void AskAgain(const TStampEntry& entry);
-    // The stamps asked for more than once, to be made.
-    std::vector<TStampEntry*> Repeated() const;
+    // Marks a stamp to be made.
+    static void Want(const TStampEntry& entry);
+    // The stamps to be made.
+    std::vector<TStampEntry*> Wanted() const;
 
 private:
     struct TShard;

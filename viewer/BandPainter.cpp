@@ -37,14 +37,18 @@ std::int32_t Widen(std::int32_t row, std::int64_t by)
 // core: the slices, like the bands, are the same on every machine.
 constexpr std::size_t kSliceObjects = 8192;
 constexpr std::size_t kFetchAhead = 8;
-// The most bands, and the least work of one (BandEdges).
+// The most bands, the step of their number and the least work of one
+// (BandCount).
 constexpr std::size_t kMostBands = 32;
+constexpr std::size_t kBandStep = 8;
 constexpr std::uint64_t kWorkPerBand = 64;
 // A stamp costs a few writes; the painter's drawing of an item costs as
-// much as this many of them.
-constexpr std::uint32_t kPainterWork = 8;
-// The items whose height decides how tall a band must be, from the first.
-constexpr std::size_t kRowsSampled = 4096;
+// much as this many of them, and many more when its outline is wider than a
+// pixel, which Qt's stroker computes whole for every band it reaches.
+constexpr std::uint16_t kPainterWork = 8;
+constexpr std::uint16_t kWideOutlineWork = 64;
+// What a stamp drawn again costs against all it cost: its scan stays done.
+constexpr double kStampAgain = 0.25;
 
 // Layers this large find the objects in view through their index, made
 // the first time a view showed less than an eighth of the objects; smaller
@@ -60,15 +64,37 @@ struct TDrawItem {
     std::int32_t Top;
     std::int32_t Bottom;
     QPoint Corner;
+    // What the painter's drawing of it costs, in stamps (BandEdges).
+    std::uint16_t PainterWork;
+
+    // Drawn from its stamp, once the stamps are made.
+    bool FromStamp() const { return Stamp != nullptr && Stamp->Stamp.Valid; }
+    // Before they are made: an area with a stamp is drawn from it wherever
+    // it is drawn more than once (SortIntoBands).
+    std::uint32_t Work() const { return Stamp != nullptr ? 1 : PainterWork; }
 };
 
 // The objects in view among one slice of the layer, in the layer's order,
 // and for each band the ones that reach it.
 struct TSlice {
     std::vector<TDrawItem> Items;
+    // The items' work by the row of their middle, and the work drawn again
+    // per band edge (BandEdges).
+    std::vector<std::uint32_t> RowWork;
+    double Again = 0;
     std::vector<std::uint32_t> Order;
     std::vector<std::uint32_t> BandStarts;
     bool PointInView = false;
+
+    void Add(const TDrawItem& item)
+    {
+        Items.push_back(item);
+        const std::int64_t middle = (std::int64_t{item.Top} + item.Bottom) / 2;
+        const auto rows = static_cast<std::int64_t>(RowWork.size());
+        RowWork[static_cast<std::size_t>(std::clamp<std::int64_t>(middle, 0, rows - 1))] += item.Work();
+        const double height = static_cast<double>(std::min(rows, std::int64_t{item.Bottom} - item.Top + 1));
+        Again += (item.Stamp != nullptr ? kStampAgain : item.Work()) * height;
+    }
 };
 
 // An area's rings in client pixels, each run of points on one pixel cut to
@@ -127,7 +153,7 @@ public:
         if (!IntRectsOverlap(s, TRect{0, 0, Client.width(), Client.height()})) return true;
         if (object.ObjType == otPoint) return false;
         if (object.ObjType != otLine && object.ObjType != otPolygon) return true;
-        TDrawItem item{nullptr, index, std::min(s.Top, s.Bottom), std::max(s.Top, s.Bottom), QPoint()};
+        TDrawItem item{nullptr, index, std::min(s.Top, s.Bottom), std::max(s.Top, s.Bottom), QPoint(), 0};
         std::int32_t reach;
         if (object.ObjType == otLine) {
             reach = Custom ? LineReach : OutlineReach(LineStyleOf(Vector, object).lopnWidth.x, false);
@@ -139,7 +165,8 @@ public:
         }
         item.Top = Widen(item.Top, -reach);
         item.Bottom = Widen(item.Bottom, reach);
-        slice.Items.push_back(item);
+        item.PainterWork = reach > OutlineReach(1, false) ? kWideOutlineWork : kPainterWork;
+        slice.Add(item);
         return true;
     }
 
@@ -168,7 +195,7 @@ private:
         // A slice asks the store once for each stamp, with its first area
         // of it.
         if (const TStampEntry* known = cache.Find(place->Key)) {
-            TStampStore::AskAgain(*known);
+            TStampStore::Want(*known);
             return known;
         }
         const TStampEntry& entry = stamps.Ask(place->Key, index);
@@ -215,6 +242,17 @@ bool Candidates(const TMView& view, const Layer& layer, QSize client, const TScr
     return true;
 }
 
+// Asks for an object's points and part counts, which lie apart from it, a
+// few objects before they are read, so that the core does not wait for them.
+void Prefetch(const MapObject& object)
+{
+    constexpr std::size_t kLine = 64;
+    const auto* points = reinterpret_cast<const char*>(object.Points.data());
+    const std::size_t bytes = std::min<std::size_t>(object.Points.size() * sizeof(TDoublePoint), 16 * kLine);
+    for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(points + at);
+    __builtin_prefetch(object.PartCounts.data());
+}
+
 // The objects in view, slice after slice, with the stamps they asked for;
 // false when one of them is a point symbol.
 bool ScanLayer(const TMView& view, const Layer& layer, QSize client, TStampStore& stamps, std::vector<TSlice>& slices)
@@ -230,15 +268,10 @@ bool ScanLayer(const TMView& view, const Layer& layer, QSize client, TStampStore
         TSlice& slice = slices[part];
         const std::size_t end = std::min(count, (part + 1) * kSliceObjects);
         slice.Items.reserve(end - part * kSliceObjects);
+        slice.RowWork.assign(static_cast<std::size_t>(client.height()), 0);
         const auto indexAt = [&](std::size_t k) { return static_cast<std::uint32_t>(indexed ? candidates[k] : k); };
         for (std::size_t k = part * kSliceObjects; k < end; ++k) {
-            // An object's points and counts lie apart from it: asking for
-            // those of an object a few ahead keeps the core from waiting.
-            if (k + kFetchAhead < end) {
-                const MapObject& ahead = layer.Vector->Objects[indexAt(k + kFetchAhead)];
-                __builtin_prefetch(ahead.Points.data());
-                __builtin_prefetch(ahead.PartCounts.data());
-            }
+            if (k + kFetchAhead < end) Prefetch(layer.Vector->Objects[indexAt(k + kFetchAhead)]);
             const std::uint32_t index = indexAt(k);
             if (!partScan.Scan(index, slice, stamps, cache)) {
                 slice.PointInView = true;
@@ -256,11 +289,11 @@ bool ScanLayer(const TMView& view, const Layer& layer, QSize client, TStampStore
     return true;
 }
 
-// Makes the stamps asked for more than once, each from the first area that
-// asked for it, on every core.
+// Makes the stamps wanted, each from the first area that asked for it, on
+// every core.
 void MakeStamps(const TLayerScan& scan, const TStampStore& stamps)
 {
-    const std::vector<TStampEntry*> entries = stamps.Repeated();
+    const std::vector<TStampEntry*> entries = stamps.Wanted();
     constexpr std::size_t kStampsPerPart = 64;
     const std::size_t parts = std::min(ParallelParts(), (entries.size() + kStampsPerPart - 1) / kStampsPerPart);
     ParallelFor(parts, [&](std::size_t part) {
@@ -278,29 +311,42 @@ void MakeStamps(const TLayerScan& scan, const TStampStore& stamps)
     });
 }
 
+// How many bands: as many as there is work for, up to kMostBands, so that
+// every core of a large machine takes several; but an item across a band's
+// edge is drawn again by each band it reaches, which costs a stamp little
+// and the painter nearly all its drawing cost, so no more than keep that to
+// a fifth of the work. Above kBandStep, a multiple of it: bands of equal
+// work then share out evenly over the usual numbers of cores. `again` is
+// the work an item drawn again costs, times its rows, over all items.
+std::size_t BandCount(std::uint64_t total, double again, int rowsWithWork)
+{
+    std::size_t count = std::clamp<std::size_t>(total / kWorkPerBand, 1, kMostBands);
+    if (again > 0) {
+        const double affordable = 0.2 * static_cast<double>(total) * rowsWithWork / again;
+        count = std::clamp<std::size_t>(static_cast<std::size_t>(affordable), 1, count);
+    }
+    return count > kBandStep ? count / kBandStep * kBandStep : count;
+}
+
 // Rows that cut the image into bands of about equal work, by the middle row
-// of each item. How many depends on the map, not on the machine: enough
-// for every core of a large machine to take several, and few enough that
-// an item, which every band it reaches draws, reaches few.
+// of each item. Their number depends on the map alone (BandCount).
 std::vector<int> BandEdges(const std::vector<TSlice>& slices, int height)
 {
     std::vector<std::uint64_t> perRow(static_cast<std::size_t>(height), 0);
-    std::vector<std::int64_t> rows;
-    for (const TSlice& slice : slices)
-        for (const TDrawItem& item : slice.Items) {
-            const std::int64_t middle = (std::int64_t{item.Top} + item.Bottom) / 2;
-            perRow[static_cast<std::size_t>(std::clamp<std::int64_t>(middle, 0, height - 1))] +=
-                item.Stamp != nullptr ? 1 : kPainterWork;
-            if (rows.size() < kRowsSampled) rows.push_back(std::int64_t{item.Bottom} - item.Top + 1);
-        }
-    std::uint64_t total = 0;
-    for (std::uint64_t work : perRow) total += work;
-    std::size_t count = std::clamp<std::size_t>(total / kWorkPerBand, 1, kMostBands);
-    if (!rows.empty()) {
-        std::nth_element(rows.begin(), rows.begin() + rows.size() / 2, rows.end());
-        const std::int64_t typical = std::clamp<std::int64_t>(rows[rows.size() / 2], 1, height);
-        count = std::min<std::size_t>(count, std::max<std::int64_t>(1, height / (2 * typical)));
+    double again = 0;
+    for (const TSlice& slice : slices) {
+        for (std::size_t row = 0; row < perRow.size(); ++row) perRow[row] += slice.RowWork[row];
+        again += slice.Again;
     }
+    std::uint64_t total = 0;
+    int first = height, last = 0;
+    for (int row = 0; row < height; ++row) {
+        if (perRow[static_cast<std::size_t>(row)] == 0) continue;
+        total += perRow[static_cast<std::size_t>(row)];
+        first = std::min(first, row);
+        last = row;
+    }
+    const std::size_t count = BandCount(total, again, last - first + 1);
     std::vector<int> edges{0};
     std::uint64_t sum = 0;
     for (int row = 0; row < height; ++row) {
@@ -333,7 +379,16 @@ void SortIntoBands(TSlice& slice, const std::vector<std::uint8_t>& bandOfRow, st
         for (std::size_t b = first; b <= last; ++b) visit(b);
     };
     slice.BandStarts.assign(bands + 1, 0);
-    for (const TDrawItem& item : slice.Items) each(item, [&](std::size_t b) { ++slice.BandStarts[b + 1]; });
+    for (const TDrawItem& item : slice.Items) {
+        std::size_t reached = 0;
+        each(item, [&](std::size_t b) {
+            ++slice.BandStarts[b + 1];
+            ++reached;
+        });
+        // The painter would draw an area again in every band it reaches; a
+        // stamp is drawn once and written into each.
+        if (reached > 1 && item.Stamp != nullptr) TStampStore::Want(*item.Stamp);
+    }
     for (std::size_t b = 0; b < bands; ++b) slice.BandStarts[b + 1] += slice.BandStarts[b];
     slice.Order.resize(slice.BandStarts[bands]);
     std::vector<std::uint32_t> next(slice.BandStarts.begin(), slice.BandStarts.end() - 1);
@@ -369,7 +424,7 @@ private:
             return;
         }
         const TAreaStyle style = Scan.AreaStyle(object);
-        if (item.Stamp != nullptr && item.Stamp->Stamp.Valid)
+        if (item.FromStamp())
             Stamps.Draw(item.Stamp->Stamp, item.Corner, Scan.Opacity, style);
         else if (Rings.Of(object, Scan.ToScreen))
             LayerPainter.DrawAreaRings(Rings.Screen, Rings.Counts, Scan.Opacity, style);
@@ -401,11 +456,11 @@ bool DrawVectorLayerInBands(QImage& image, const TMView& view, const Layer& laye
     TStampStore stamps;
     std::vector<TSlice> slices;
     if (!ScanLayer(view, layer, image.size(), stamps, slices)) return false;
-    const TLayerScan scan(view, layer, image.size());
-    MakeStamps(scan, stamps);
     const std::vector<int> edges = BandEdges(slices, image.height());
     const std::vector<std::uint8_t> bandOfRow = BandOfRows(edges);
     ParallelFor(slices.size(), [&](std::size_t part) { SortIntoBands(slices[part], bandOfRow, edges.size() - 1); });
+    const TLayerScan scan(view, layer, image.size());
+    MakeStamps(scan, stamps);
 
     TFillColours colours;
     uchar* bits = image.bits();
