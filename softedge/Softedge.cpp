@@ -57,23 +57,17 @@ bool StartGraphics()
     return true;
 }
 
-// Starts drawing for one call when nothing has started it yet, and stops it
-// again when that call ends. Whether drawing runs is settled at the start:
-// a call on another thread that stops what it started must not cut this
-// call short.
+// Starts drawing for one call when nothing has started it yet; what a call
+// starts on its own lasts only while it runs, so it is held by the call and
+// not in the process-wide flag, which calls on every core of a drawing would
+// otherwise take turns writing. Whether drawing runs is settled at the start:
+// a call on another thread that stops drawing must not cut this call short.
 class TCallStart {
 public:
     TCallStart()
     {
-        const bool startedElsewhere = started == 1;
-        if (!startedElsewhere)
-            startedHere = StartGraphics();
-        running = startedElsewhere || startedHere;
-    }
-    ~TCallStart()
-    {
-        if (startedHere)
-            SoftedgeTerminate();
+        std::atomic<std::uintptr_t> ownToken = 0;
+        running = started == 1 || GraphicsStartup(ownToken);
     }
     TCallStart(const TCallStart&) = delete;
     TCallStart& operator=(const TCallStart&) = delete;
@@ -81,7 +75,6 @@ public:
     bool Running() const { return running; }
 
 private:
-    bool startedHere = false;
     bool running = false;
 };
 
