@@ -272,7 +272,7 @@ std::vector<TStampEntry*> TStampStore::Wanted() const
 }
 
 // Room for as many stamps as a part of a drawing meets, at most half full.
-constexpr std::size_t kCacheSlots = 8192;
+constexpr std::size_t kCacheSlots = 4096;
 
 TStampCache::TStampCache() : Slots(kCacheSlots) {}
 
