@@ -1,8 +1,9 @@
 // Drawing a full-HD map: a 10000 x 10000 raster at fit and zoomed in 8
 // times, 100,000 ten-point polygons at fit and zoomed in 10 times, opaque
 // and half translucent, and 50,000 point symbols; the large interchange
-// layers that OGR writes redrawn in four styles beside a plain QPainter
-// drawing of the same screen points.
+// layers that OGR writes redrawn in four styles on every core beside a
+// plain QPainter drawing of the same screen points, and on one core beside
+// the one-pass drawing of the same objects.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -21,6 +22,7 @@
 #include "geodata/FontTable.h"
 #include "geodata/MapInfoMIF.h"
 #include "geodata/QMLayers.h"
+#include "platform/ParallelFor.h"
 #include "viewer/LayerPainter.h"
 #include "viewer/MView.h"
 
@@ -173,34 +175,55 @@ double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One large layer in one of the four styles, seen as a full-HD map window
+// sees it at fit or zoomed in.
+struct TRedrawCase {
+    explicit TRedrawCase(const benchmark::State& state)
+        : Layer(LargeLayer(static_cast<int>(state.range(0)))),
+          View(FittedView(ExtentOf(*Layer), static_cast<double>(state.range(1)))),
+          Target(kWidth, kHeight, QImage::Format_RGB32)
+    {
+        UseStyle(*Layer->Vector, static_cast<int>(state.range(2)));
+        Layers.InsertFirst(Layer);
+    }
+    // The map window's drawing.
+    void Redraw()
+    {
+        QPainter painter(&Target);
+        RenderLayers(painter, Target.size(), View, Layers, Qt::white);
+    }
+    // A step's median over up to nine runs while they stay short, so that a
+    // repetition of a short step is not one run's noise.
+    static double Median(const std::function<void()>& step)
+    {
+        const double once = Seconds(step);
+        std::vector<double> times{once};
+        while (times.size() < 9 && once * static_cast<double>(times.size()) < 0.3) times.push_back(Seconds(step));
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
+    PLayer Layer;
+    TLayerList Layers;
+    TMView View;
+    QImage Target;
+};
+
 // Arguments: polygons, zoom, style. One repetition redraws the layer as the
-// map window does, several times when a redraw is short, and draws the same
-// screen points with plain QPainter drawPolygon calls (solid brush, one-pixel
-// pen) once, interleaved; the ratio is that repetition's median redraw over
-// its plain drawing.
+// map window does, on every core, and draws the same screen points with
+// plain QPainter drawPolygon calls (solid brush, one-pixel pen) once,
+// interleaved; the ratio is that repetition's median redraw over its plain
+// drawing.
 void BM_Redraw(benchmark::State& state)
 {
-    const PLayer layer = LargeLayer(static_cast<int>(state.range(0)));
-    UseStyle(*layer->Vector, static_cast<int>(state.range(2)));
-    TLayerList layers;
-    layers.InsertFirst(layer);
-    const TMView view = FittedView(ExtentOf(*layer), static_cast<double>(state.range(1)));
-    const std::vector<QPolygon> rings = ScreenRings(*layer, view);
-    QImage target(kWidth, kHeight, QImage::Format_RGB32);
+    TRedrawCase map(state);
+    const std::vector<QPolygon> rings = ScreenRings(*map.Layer, map.View);
     double redraw = 0, plain = 0;
-    const auto renderOnce = [&] {
-        QPainter painter(&target);
-        RenderLayers(painter, target.size(), view, layers, Qt::white);
-    };
     for (auto _ : state) {
-        const double once = Seconds(renderOnce);
-        std::vector<double> times{once};
-        while (times.size() < 9 && once * static_cast<double>(times.size()) < 0.3) times.push_back(Seconds(renderOnce));
-        std::sort(times.begin(), times.end());
-        redraw = times[times.size() / 2];
+        redraw = TRedrawCase::Median([&] { map.Redraw(); });
         plain = Seconds([&] {
-            QPainter painter(&target);
-            painter.fillRect(target.rect(), Qt::white);
+            QPainter painter(&map.Target);
+            painter.fillRect(map.Target.rect(), Qt::white);
             painter.setPen(QPen(Qt::black, 1));
             painter.setBrush(QColor(200, 30, 30));
             for (const QPolygon& ring : rings) painter.drawPolygon(ring);
@@ -217,5 +240,34 @@ BENCHMARK(BM_Redraw)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5);
+
+// What the same redraw costs on one core: the map window's drawing held to
+// the calling thread beside the one-pass drawing of the same objects, one
+// after the other as TLayerPainter draws them. The ratio is the drawing's
+// over the one-pass drawing's.
+void BM_RedrawOneCore(benchmark::State& state)
+{
+    TRedrawCase map(state);
+    const TParallelLimit oneCore(1);
+    double redraw = 0, onePass = 0;
+    for (auto _ : state) {
+        redraw = TRedrawCase::Median([&] { map.Redraw(); });
+        onePass = Seconds([&] {
+            QPainter painter(&map.Target);
+            painter.fillRect(map.Target.rect(), Qt::white);
+            TLayerPainter(painter, map.View, map.Target.size()).DrawVectorLayer(*map.Layer);
+        });
+        state.SetIterationTime(redraw);
+    }
+    state.counters["one_pass_s"] = onePass;
+    state.counters["ratio"] = redraw / onePass;
+}
+BENCHMARK(BM_RedrawOneCore)
+    ->ArgsProduct({{100000, 1000000}, {1, 10}, {0, 1, 2, 3}})
+    ->ArgNames({"polygons", "zoom", "style"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace

@@ -1,6 +1,9 @@
 // The map window's paint of a 1920 x 1080 map of 1,000,000 polygons that
 // follows no change: a copy of the map kept from the paint before. The map
-// is drawn once before the runs; a run that drew it anew fails.
+// is drawn once before the runs; a run that drew it anew fails. And the Fit
+// command of a map frame whose map is 1942 x 1073 pixels, over the
+// interchange file of 1,000,000 polygons that OGR writes, from one zoom step
+// in until the fitted map is on the screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,8 +13,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/PolygonBenchFiles.h"
 #include "bench/PolygonGrid.h"
 #include "geodata/QMLayers.h"
+#include "viewer/MFrame.h"
 #include "viewer/QMMapDoc.h"
 #include "viewer/QMMapView.h"
 
@@ -100,5 +105,53 @@ void BM_MapView_PaintWithoutChange(benchmark::State& state)
     state.counters["first_paint_s"] = window.FirstPaintSeconds;
 }
 BENCHMARK(BM_MapView_PaintWithoutChange)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+
+constexpr QSize kFrameMap(1942, 1073);
+
+// A map frame, as a child window holds one, with the layer open and drawn
+// once.
+struct TFrameWindow {
+    TQMMapFrame Frame;
+
+    TFrameWindow()
+    {
+        Frame.SetupFrame(&Frame, LumivarSettings{}, nullptr);
+        Frame.show();
+        QWidget& map = *Frame.MapView().viewport();
+        Frame.resize(Frame.size() + kFrameMap - map.size());
+        QApplication::processEvents();
+        Frame.AddLayerFile(QString::fromStdString(polygon_bench::MifOfPolygons(kPolygons)));
+        QApplication::processEvents();
+    }
+};
+
+TFrameWindow& FrameWindow()
+{
+    static std::unique_ptr<TFrameWindow> window;
+    if (!window) {
+        window = std::make_unique<TFrameWindow>();
+        qAddPostRoutine([] { window.reset(); });
+    }
+    return *window;
+}
+
+void BM_MapFrame_Fit(benchmark::State& state)
+{
+    TFrameWindow& window = FrameWindow();
+    QWidget& map = *window.Frame.MapView().viewport();
+    if (map.size() != kFrameMap) {
+        state.SkipWithError("the frame's map is not 1942 x 1073");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Frame.ZoomInMap();
+        map.repaint();
+        state.ResumeTiming();
+        window.Frame.ZoomFitMap();
+        map.repaint();
+    }
+}
+BENCHMARK(BM_MapFrame_Fit)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -38,15 +39,28 @@ bool SpinUntil(Ready ready)
 // A part that starts a loop of its own runs that loop on its own thread:
 // waiting for workers from inside a part could wait for itself.
 thread_local bool tInsidePart = false;
+// The threads a loop of this thread may take, 0 for all (TParallelLimit).
+thread_local std::size_t tCoreLimit = 0;
+
+// The cores the process may run on: those of its affinity mask (taskset, a
+// container's share), else all the machine has.
+unsigned ProcessCores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // One running loop. Its caller owns it; workers join it under the pool's
 // mutex and leave it under the mutex, so the caller can tell when none is
 // inside any more.
 struct TLoop {
-    TLoop(const std::function<void(std::size_t)>& part, std::size_t count)
-        : Part(part), Count(count), FailedIndex(count) {}
+    TLoop(const std::function<void(std::size_t)>& part, std::size_t count, std::size_t mostHelpers)
+        : Part(part), Count(count), MostHelpers(mostHelpers), FailedIndex(count) {}
     const std::function<void(std::size_t)>& Part;
     const std::size_t Count;
+    const std::size_t MostHelpers;
     std::atomic<std::size_t> Next{0};
     std::atomic<std::size_t> Helpers{0}; // changed under the pool's mutex
     std::size_t FailedIndex;             // under the pool's mutex
@@ -62,7 +76,7 @@ class TWorkerPool {
 public:
     TWorkerPool()
     {
-        unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned cores = ProcessCores();
         Workers.reserve(cores - 1);
         // A thread that cannot start (no address space left for its stack,
         // or the process limit reached) leaves a smaller pool; loops still
@@ -87,11 +101,11 @@ public:
 
     void Run(std::size_t count, const std::function<void(std::size_t)>& part)
     {
-        if (tInsidePart || Workers.empty() || count < 2) {
+        if (tInsidePart || Workers.empty() || count < 2 || tCoreLimit == 1) {
             for (std::size_t i = 0; i < count; ++i) RunPart(part, i);
             return;
         }
-        TLoop loop(part, count);
+        TLoop loop(part, count, tCoreLimit == 0 ? Workers.size() : tCoreLimit - 1);
         {
             std::lock_guard lock(Mutex);
             Loops.push_back(&loop);
@@ -121,11 +135,12 @@ private:
         part(i);
     }
 
-    // The oldest loop with parts left; under Mutex.
+    // The oldest loop with parts left and room for a helper; under Mutex.
     TLoop* OpenLoop() const
     {
         for (TLoop* loop : Loops)
-            if (loop->Next.load(std::memory_order_relaxed) < loop->Count) return loop;
+            if (loop->Next.load(std::memory_order_relaxed) < loop->Count && loop->Helpers.load() < loop->MostHelpers)
+                return loop;
         return nullptr;
     }
 
@@ -190,7 +205,18 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& part
 
 std::size_t ParallelWidth()
 {
-    return Pool().Width();
+    const std::size_t width = Pool().Width();
+    return tCoreLimit == 0 ? width : std::min(width, tCoreLimit);
+}
+
+TParallelLimit::TParallelLimit(std::size_t cores) : Outer(tCoreLimit)
+{
+    tCoreLimit = std::max<std::size_t>(cores, 1);
+}
+
+TParallelLimit::~TParallelLimit()
+{
+    tCoreLimit = Outer;
 }
 
 std::size_t ParallelParts()

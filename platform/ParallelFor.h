@@ -15,12 +15,28 @@
 // workers.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& part);
 
-// The number of threads ParallelFor uses: the cores of the machine.
+// The number of threads ParallelFor uses: the cores this process may run
+// on, or fewer under a TParallelLimit of the calling thread.
 std::size_t ParallelWidth();
 // The number of parts to cut an operation into: a few per core, so that a
 // core taken away by the system holds up only a small part while the others
 // take the rest.
 std::size_t ParallelParts();
+
+// While it lives, the loops the constructing thread starts run on at most
+// `cores` threads (its own among them; 1 runs them on it alone), so that
+// work can be measured or compared on fewer cores than the machine has.
+// An inner limit holds while it lives, then the outer one again.
+class TParallelLimit {
+public:
+    explicit TParallelLimit(std::size_t cores);
+    ~TParallelLimit();
+    TParallelLimit(const TParallelLimit&) = delete;
+    TParallelLimit& operator=(const TParallelLimit&) = delete;
+
+private:
+    std::size_t Outer;
+};
 
 // Splits `total` items into at most ParallelParts() slices whose lengths are
 // multiples of `granule` (except the last) and of at least `minimum` items,

@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtColors.h"
 #include "platform/qt/QtPens.h"
+#include "platform/qt/QtStroker.h"
 
 #include <QBrush>
 #include <QColor>
@@ -56,23 +57,17 @@ bool StartGraphics()
     return true;
 }
 
-// Starts drawing for one call when nothing has started it yet, and stops it
-// again when that call ends. Whether drawing runs is settled at the start:
-// a call on another thread that stops what it started must not cut this
-// call short.
+// Starts drawing for one call when nothing has started it yet; what a call
+// starts on its own lasts only while it runs, so it is held by the call and
+// not in the process-wide flag, which calls on every core of a drawing would
+// otherwise take turns writing. Whether drawing runs is settled at the start:
+// a call on another thread that stops drawing must not cut this call short.
 class TCallStart {
 public:
     TCallStart()
     {
-        const bool startedElsewhere = started == 1;
-        if (!startedElsewhere)
-            startedHere = StartGraphics();
-        running = startedElsewhere || startedHere;
-    }
-    ~TCallStart()
-    {
-        if (startedHere)
-            SoftedgeTerminate();
+        std::atomic<std::uintptr_t> ownToken = 0;
+        running = started == 1 || GraphicsStartup(ownToken);
     }
     TCallStart(const TCallStart&) = delete;
     TCallStart& operator=(const TCallStart&) = delete;
@@ -80,7 +75,6 @@ public:
     bool Running() const { return running; }
 
 private:
-    bool startedHere = false;
     bool running = false;
 };
 
@@ -182,6 +176,14 @@ std::optional<QPen> OutlinePen(std::uint32_t penColor, std::int32_t penWidth, st
     return pen;
 }
 
+// A dashed outline wider than a pixel goes through the image's stroker,
+// which first forgets what the painter stroked before this call.
+void PrepareOutline(QPainter& painter, const std::optional<QPen>& pen)
+{
+    if (pen && pen->style() != Qt::SolidLine && pen->widthF() > 1)
+        ResetDashStroker(painter);
+}
+
 QPolygon RingPolygon(std::span<const SoftedgePoint> ring)
 {
     QPolygon polygon(static_cast<qsizetype>(ring.size()));
@@ -197,13 +199,19 @@ void DrawRing(QPainter& painter, std::span<const SoftedgePoint> ring, const QCol
               const std::optional<QPen>& pen)
 {
     const QPolygon polygon = RingPolygon(ring);
+    PrepareOutline(painter, pen);
     painter.setPen(pen ? *pen : OwnNoPen());
     painter.setBrush(fill);
     painter.drawPolygon(polygon, Qt::OddEvenFill);
     // An open ring's closing edge gets a line of its own besides the one the
-    // polygon already strokes.
-    if (pen && polygon.first() != polygon.last())
-        painter.drawLine(polygon.last(), polygon.first());
+    // polygon already strokes. It goes through the stroker as a polyline of
+    // two points: Qt's own wide lines come out a pixel otherwise where the
+    // painter's clip cuts across them, and the viewer draws a map in clipped
+    // bands.
+    if (pen && polygon.first() != polygon.last()) {
+        const QPoint edge[] = {polygon.last(), polygon.first()};
+        painter.drawPolyline(edge, 2);
+    }
 }
 
 // Every ring is a closed figure of its own, so that the alternate rule cuts
@@ -230,6 +238,7 @@ QPainterPath RingsPath(const SoftedgePoint* points, const std::int32_t* counts, 
 
 void DrawRings(QPainter& painter, const QPainterPath& path, const QColor& fill, const std::optional<QPen>& pen)
 {
+    PrepareOutline(painter, pen);
     painter.setPen(pen ? *pen : OwnNoPen());
     painter.setBrush(fill);
     painter.drawPath(path);

@@ -1,11 +1,12 @@
 #pragma once
 // Vector layers drawn on every core, pixel for pixel as TLayerPainter draws
-// them one object after the other. The image is cut into bands of rows;
-// each band draws, clipped to itself, every object whose drawing can reach
-// it, in the layer's order, so each pixel sees the same operations in the
-// same order as in one pass. Runs of points on one pixel are cut short, and
-// the small areas that make up most of a large layer at fit are drawn from
-// stamps.
+// them one object after the other. The objects in view are found in slices
+// of the layer on every core; the image is cut into bands of rows, as many
+// and where the map's work puts them, the same on any machine; each band
+// draws, clipped to itself, every object whose drawing can reach it, in the
+// layer's order, so each pixel sees the same operations in the same order
+// as in one pass. Runs of points on one pixel are cut short, and the small
+// areas that make up most of a large layer at fit are drawn from stamps.
 #include <QSize>
 
 class QImage;

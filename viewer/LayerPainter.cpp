@@ -19,6 +19,7 @@
 #include "softedge/Softedge.h"
 #include "viewer/BandPainter.h"
 #include "viewer/MView.h"
+#include "viewer/ScreenMapping.h"
 
 namespace {
 
@@ -171,17 +172,10 @@ TLayerPainter::~TLayerPainter()
     EndHatchGround();
 }
 
-QPoint TLayerPainter::ScreenPoint(const TDoublePoint& layerPoint, const TAffineTransform& layerToMap) const
-{
-    TPoint p = View.DocToScreen(TransformPoint(layerToMap, layerPoint), View.GetViewHeight());
-    return QPoint(p.x, p.y);
-}
-
-bool TLayerPainter::PartVisible(const MapObject& object, std::size_t part, const TAffineTransform& layerToMap) const
+bool TLayerPainter::PartVisible(const MapObject& object, std::size_t part, const TScreenMapping& toScreen) const
 {
     if (part >= object.PartBounds.size()) return false;
-    TRect s = View.DocToScreen(TransformRect(layerToMap, object.PartBounds[part]), View.GetViewHeight());
-    return IntRectsOverlap(s, Client);
+    return IntRectsOverlap(toScreen(object.PartBounds[part]), Client);
 }
 
 void TLayerPainter::UsePen(const TLogPen& pen)
@@ -280,19 +274,16 @@ void TLayerPainter::DrawVectorLayer(const Layer& layer)
 {
     QM_ASSERT("QMMapView", layer.Kind == 1 && layer.Vector != nullptr);
     const VectorLayer& vector = *layer.Vector;
-    const double height = View.GetViewHeight();
+    const TScreenMapping toScreen(View, layer.LayerToMap);
     for (const MapObject& object : vector.Objects) {
-        TRect s = View.DocToScreen(TransformRect(layer.LayerToMap, object.Bounds), height);
-        if (!IntRectsOverlap(s, Client)) continue;
+        if (!IntRectsOverlap(toScreen(object.Bounds), Client)) continue;
         switch (object.ObjType) {
         case otPoint:
             DrawPointObject(object, vector.UseCustom != 0 ? vector.CustomPoint : object.Style.As<TPointStyle>(),
-                            layer.LayerToMap);
+                            toScreen);
             break;
-        case otLine: DrawLineObject(object, LineStyleOf(vector, object), layer.LayerToMap); break;
-        case otPolygon:
-            DrawAreaObject(object, AreaOpacityOf(vector), AreaStyleOf(vector, object), layer.LayerToMap);
-            break;
+        case otLine: DrawLineObject(object, LineStyleOf(vector, object), toScreen); break;
+        case otPolygon: DrawAreaObject(object, AreaOpacityOf(vector), AreaStyleOf(vector, object), toScreen); break;
         default:
             break; // text objects are not drawn
         }
@@ -311,13 +302,17 @@ void TLayerPainter::DrawSymbol(QPoint at, const TPointStyle& style)
 void TLayerPainter::DrawPointObject(const MapObject& object, const TPointStyle& style,
                                     const TAffineTransform& layerToMap)
 {
+    DrawPointObject(object, style, TScreenMapping(View, layerToMap));
+}
+
+void TLayerPainter::DrawPointObject(const MapObject& object, const TPointStyle& style, const TScreenMapping& toScreen)
+{
     if (PointsInParts(object) < 0) return;
     std::size_t start = 0;
     for (std::size_t part = 0; part < object.PartCounts.size(); ++part) {
         const std::size_t count = static_cast<std::size_t>(object.PartCounts[part]);
         // A part without points has nothing to place its symbol on.
-        if (count > 0 && PartVisible(object, part, layerToMap))
-            DrawSymbol(ScreenPoint(object.Points[start], layerToMap), style);
+        if (count > 0 && PartVisible(object, part, toScreen)) DrawSymbol(toScreen(object.Points[start]), style);
         start += count;
     }
 }
@@ -325,15 +320,20 @@ void TLayerPainter::DrawPointObject(const MapObject& object, const TPointStyle& 
 void TLayerPainter::DrawLineObject(const MapObject& object, const TLineStyle& style,
                                    const TAffineTransform& layerToMap)
 {
+    DrawLineObject(object, style, TScreenMapping(View, layerToMap));
+}
+
+void TLayerPainter::DrawLineObject(const MapObject& object, const TLineStyle& style, const TScreenMapping& toScreen)
+{
     EndHatchGround();
     if (PointsInParts(object) < 0) return;
     std::size_t start = 0;
     for (std::size_t part = 0; part < object.PartCounts.size(); ++part) {
         const std::size_t count = static_cast<std::size_t>(object.PartCounts[part]);
         // A line needs two points.
-        if (count >= 2 && PartVisible(object, part, layerToMap)) {
+        if (count >= 2 && PartVisible(object, part, toScreen)) {
             Screen.resize(count);
-            for (std::size_t i = 0; i < count; ++i) Screen[i] = ScreenPoint(object.Points[start + i], layerToMap);
+            for (std::size_t i = 0; i < count; ++i) Screen[i] = toScreen(object.Points[start + i]);
             UsePen(style);
             Painter.drawPolyline(Screen.data(), static_cast<int>(count));
         }
@@ -344,10 +344,16 @@ void TLayerPainter::DrawLineObject(const MapObject& object, const TLineStyle& st
 void TLayerPainter::DrawAreaObject(const MapObject& object, std::int32_t opacity, const TAreaStyle& style,
                                    const TAffineTransform& layerToMap)
 {
+    DrawAreaObject(object, opacity, style, TScreenMapping(View, layerToMap));
+}
+
+void TLayerPainter::DrawAreaObject(const MapObject& object, std::int32_t opacity, const TAreaStyle& style,
+                                   const TScreenMapping& toScreen)
+{
     const std::int64_t n = PointsInParts(object);
     if (n < 3) return;
     Screen.resize(static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < Screen.size(); ++i) Screen[i] = ScreenPoint(object.Points[i], layerToMap);
+    for (std::size_t i = 0; i < Screen.size(); ++i) Screen[i] = toScreen(object.Points[i]);
     DrawAreaRings(Screen, object.PartCounts, opacity, style);
 }
 

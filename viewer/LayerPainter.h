@@ -27,6 +27,7 @@ class QPainter;
 class QPainterPath;
 class TMView;
 class TIdrisiRST;
+class TScreenMapping;
 class TLayerList;
 struct Layer;
 struct VectorLayer;
@@ -90,14 +91,18 @@ public:
     void DrawLineObject(const MapObject& object, const TLineStyle& style, const TAffineTransform& layerToMap);
     void DrawAreaObject(const MapObject& object, std::int32_t opacity, const TAreaStyle& style,
                         const TAffineTransform& layerToMap);
+    // The same with the layer's points mapped by `toScreen`.
+    void DrawPointObject(const MapObject& object, const TPointStyle& style, const TScreenMapping& toScreen);
+    void DrawLineObject(const MapObject& object, const TLineStyle& style, const TScreenMapping& toScreen);
+    void DrawAreaObject(const MapObject& object, std::int32_t opacity, const TAreaStyle& style,
+                        const TScreenMapping& toScreen);
     // The rings of an area already in client pixels, one after the other,
     // `counts` points each; `screen` holds at least their sum.
     void DrawAreaRings(std::span<const QPoint> screen, std::span<const std::int32_t> counts, std::int32_t opacity,
                        const TAreaStyle& style);
 
 private:
-    QPoint ScreenPoint(const TDoublePoint& layerPoint, const TAffineTransform& layerToMap) const;
-    bool PartVisible(const MapObject& object, std::size_t part, const TAffineTransform& layerToMap) const;
+    bool PartVisible(const MapObject& object, std::size_t part, const TScreenMapping& toScreen) const;
     void DrawSymbol(QPoint at, const TPointStyle& style);
     void FillTranslucentArea(std::span<const QPoint> screen, std::span<const std::int32_t> counts,
                              std::int32_t opacity, const TAreaStyle& style);

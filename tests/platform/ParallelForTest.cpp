@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -64,6 +67,34 @@ TEST(ParallelFor, LoopsOfSeveralThreadsShareTheWorkers)
     other.join();
     EXPECT_EQ(wrongA, 0);
     EXPECT_EQ(wrongB, 0);
+}
+
+// Under a limit a loop runs on at most that many threads, its caller's among
+// them, and the limit ends with its scope.
+TEST(ParallelFor, LimitsTheThreadsOfTheCallersLoops)
+{
+    const auto threadsOf = [] {
+        std::mutex lock;
+        std::vector<std::thread::id> seen;
+        ParallelFor(256, [&](std::size_t) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const std::lock_guard guard(lock);
+            if (std::find(seen.begin(), seen.end(), std::this_thread::get_id()) == seen.end())
+                seen.push_back(std::this_thread::get_id());
+        });
+        return seen;
+    };
+    const std::size_t width = ParallelWidth();
+    for (std::size_t cores : {1u, 2u, 3u}) {
+        const TParallelLimit limit(cores);
+        const std::vector<std::thread::id> seen = threadsOf();
+        EXPECT_LE(seen.size(), cores);
+        EXPECT_EQ(ParallelWidth(), std::min(cores, width));
+        if (cores == 1) {
+            EXPECT_EQ(seen, std::vector{std::this_thread::get_id()});
+        }
+    }
+    EXPECT_EQ(ParallelWidth(), width) << "the limit outlived its scope";
 }
 
 TEST(ParallelFor, RunsWhenWorkerThreadsCannotStart)

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <climits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -394,6 +395,35 @@ TEST(Softedge, CallerPainterStateIsKept)
     ExpectColor(image, 16, 12, 255, 0, 0);
     ExpectColor(image, 12, 12, 255, 255, 255);
     EXPECT_EQ(image.pixel(15, 25), kPenBlue);
+}
+
+// Qt's stroker carries over from one stroke to the next on an image: a
+// dashed outline must cover the same pixels whatever the painter stroked
+// before, here wide solid polylines (one of them a single point) that leave
+// it treating paths as open.
+TEST(Softedge, DashedOutlinesDoNotDependOnWhatWasStrokedBefore)
+{
+    std::mt19937 random(20261212);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int differing = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<SoftedgePoint> ring;
+        const int points = 1 + below(8);
+        for (int i = 0; i < points; ++i) ring.push_back({30 + below(4), 30 + below(4)});
+        if (below(2) == 0) ring.push_back(ring.front());
+        const int32_t width = 2 + below(6), style = 1 + below(4);
+        QPolygon before;
+        for (int i = below(2) == 0 ? 3 : 1; i > 0; --i) before << QPoint(70 + below(5), 70 + below(5));
+        before << before.front() + QPoint(below(2), 0);
+
+        TCanvas fresh, used;
+        used.Painter().setPen(QPen(Qt::black, 2 + below(4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        used.Painter().drawPolyline(before);
+        for (TCanvas* canvas : {&fresh, &used})
+            Polygon(*canvas, ring, kGreen, 128, width, style);
+        differing += fresh.Done().copy(0, 0, 60, 60) != used.Done().copy(0, 0, 60, 60);
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(Softedge, DrawingWorksAcrossInitAndTerminate)

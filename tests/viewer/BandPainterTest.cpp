@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "platform/ParallelFor.h"
 #include "platform/RuntimeErrors.h"
 #include "tests/viewer/MapLayers.h"
 #include "viewer/LayerPainter.h"
@@ -283,6 +284,29 @@ TEST(BandPainting, EveryPixelAsTheOnePassDrawing)
     }
 }
 
+// Translucent areas with wide mitred outlines across many band edges, among
+// them rings left open, whose closing edge Softedge strokes again.
+TEST(BandPainting, WideTranslucentOutlinesAcrossBandEdges)
+{
+    TRandom random(46);
+    std::vector<MapObject> objects = Parcels(3000);
+    for (int i = 0; i < 60; ++i) {
+        std::vector<TDoublePoint> ring;
+        for (int k = 3 + static_cast<int>(random.Unit() * 8); k > 0; --k)
+            ring.push_back({random.Between(0, 100), random.Between(0, 60)});
+        objects.push_back(AreaObject({ring}, OwnStyle(0)));
+    }
+    for (std::uint32_t penStyle : {PS_SOLID, PS_DASHDOT}) {
+        for (std::int32_t width = 2; width <= 6; width += 2) {
+            PLayer layer = VectorLayerOf(objects);
+            TAreaStyle style = SolidArea(RGB(30, 30, 200), penStyle, RGB(0, 120, 0));
+            style.Outline.lopnWidth.x = width;
+            UseCustom(*layer->Vector, style, 90);
+            EXPECT_EQ(BandDifferences(*layer, ViewOf(kViews[0])), "") << "pen " << penStyle << ", width " << width;
+        }
+    }
+}
+
 // A layer large enough to be found through its index of bounds, with
 // shapes the index cannot place in a cell, seen in part.
 TEST(BandPainting, LargeLayersDrawAsInOnePass)
@@ -356,4 +380,96 @@ TEST(BandPainting, PixelsBeyondThirtyTwoBitsFailAsInOnePass)
     QImage actual = Ground();
     QPainter actualPainter(&actual);
     EXPECT_THROW(DrawVectorLayerInBands(*BandTarget(actualPainter, actual.size()), view, *layer), ERangeError);
+}
+
+namespace {
+
+// A style as a map's own styles come: every pen style and width up to 7,
+// solid, hollow and hatched brushes over either background.
+TAreaStyle RandomArea(TRandom& random)
+{
+    const auto below = [&](int n) { return static_cast<std::uint32_t>(random.Unit() * n); };
+    TAreaStyle style;
+    style.Outline = TLogPen{below(7), TPoint{static_cast<std::int32_t>(below(4) == 0 ? below(8) : below(3)), 0},
+                            RGB(below(256), 0, below(256))};
+    style.Brush = TLogBrush{std::array{BS_SOLID, BS_HATCHED, BS_HOLLOW}[below(3)], RGB(0, below(256), below(256)),
+                            below(6)};
+    style.BackMode = below(2) == 0 ? OPAQUE : TRANSPARENT;
+    style.BackColor = RGB(below(256), below(256), 0);
+    return style;
+}
+
+// A shape of areas or lines of a pixel to 10^largest across, some of one
+// point or of points that repeat, in a random style, at `scale` pixels a
+// map unit; most come again moved by whole pixels, so that the bands draw
+// them from stamps.
+void AddRandomShape(TRandom& random, double scale, double largest, std::vector<MapObject>& objects)
+{
+    const auto pixels = [&](double low, double high) { return random.Between(low, high) / scale; };
+    const TDoublePoint at{pixels(-20, kWidth + 20), pixels(-20, kHeight + 20)};
+    const double size = std::pow(10.0, random.Between(-1, std::max(largest, -0.5)));
+    std::vector<std::vector<TDoublePoint>> parts(random.Unit() < 0.2 ? 2 : 1);
+    for (auto& part : parts) {
+        for (int k = 1 + static_cast<int>(random.Unit() * 12); k > 0; --k) {
+            const double apart = random.Unit() < 0.875 ? size : 0;
+            part.push_back({at.x + pixels(-apart, apart) / 2, at.y + pixels(-apart, apart) / 2});
+        }
+        if (random.Unit() < 0.66) part.push_back(part.front());
+    }
+    const TAreaStyle style = RandomArea(random);
+    const bool line = random.Unit() < 0.2;
+    for (int copy = 1 + static_cast<int>(random.Unit() * 4); copy > 0; --copy) {
+        const double dx = std::round(random.Between(-60, 60)) / scale, dy = std::round(random.Between(-60, 60)) / scale;
+        auto moved = parts;
+        for (auto& part : moved)
+            for (TDoublePoint& p : part) p = {p.x + dx, p.y + dy};
+        MapObject object = MakeObject(line ? otLine : otPolygon, moved);
+        if (line)
+            object.Style.Set(TLineStyle(style.Outline));
+        else
+            object.Style.Set(style);
+        objects.push_back(std::move(object));
+    }
+}
+
+} // namespace
+
+// Random maps, among them the drawings that once came out otherwise in
+// bands: small hatched areas whose dashed outlines leave gaps for an opaque
+// ground, wide dashes after wide solid lines, and wide mitred translucent
+// outlines across band edges. On every number of cores the bands draw each
+// map pixel for pixel as the one-pass drawing does.
+TEST(BandPainting, RandomMapsDrawAsInOnePassOnAnyNumberOfCores)
+{
+    TRandom random(43);
+    for (int map = 0; map < 300; ++map) {
+        // Whole powers of two pixels a map unit: a shape moved by whole
+        // pixels in map units lands on the same pixels moved.
+        TMView view;
+        view.SetClientSize(kWidth, kHeight);
+        view.SetView(std::ldexp(1.0, static_cast<int>(random.Unit() * 5) - 1), 0, 0);
+        view.SetViewHeight(kHeight);
+        // A crowd of small shapes makes the bands many, and the large ones
+        // cross their edges.
+        std::vector<MapObject> objects;
+        const bool crowd = random.Unit() < 0.5;
+        for (int shapes = 1 + static_cast<int>(random.Unit() * (crowd ? 400 : 30)); shapes > 0; --shapes)
+            AddRandomShape(random, view.GetScale(), crowd && random.Unit() < 0.9 ? -1.0 : 2.5, objects);
+        PLayer layer = VectorLayerOf(std::move(objects));
+        layer->Vector->DefaultOpacity = static_cast<std::int16_t>(random.Unit() < 0.5 ? 255 : random.Unit() * 255);
+        if (random.Unit() < 0.25) UseCustom(*layer->Vector, RandomArea(random), layer->Vector->DefaultOpacity);
+        QImage expected = Ground();
+        {
+            QPainter painter(&expected);
+            TLayerPainter(painter, view, expected.size()).DrawVectorLayer(*layer);
+        }
+        for (std::size_t cores : {1u, 2u, 3u, 8u}) {
+            const TParallelLimit limit(cores);
+            QImage actual = Ground();
+            QPainter painter(&actual);
+            ASSERT_TRUE(DrawVectorLayerInBands(*BandTarget(painter, actual.size()), view, *layer));
+            painter.end();
+            EXPECT_EQ(Differences(expected, actual), "") << "map " << map << " on " << cores << " cores";
+        }
+    }
 }

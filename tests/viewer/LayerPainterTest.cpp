@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QSet>
 #include <array>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "geodata/FontTable.h"
@@ -345,6 +346,61 @@ TEST(AreaPainting, DiagonalHatchesLeanTheirWay)
         EXPECT_EQ(canvas.Image.pixel(x + 1, 50 + row.dyAlongLine), Rgb(0, 0, 0)) << row.hatch;
         EXPECT_NE(canvas.Image.pixel(x + 1, 50 - row.dyAlongLine), Rgb(0, 0, 0)) << row.hatch;
     }
+}
+
+// Qt's stroker carries over from one wide stroke to the next on an image:
+// an object must cover the same pixels whatever was drawn before it, here
+// wide solid lines (some of a single point) and areas in another corner.
+TEST(ObjectPainting, DrawsAsOnAFreshImageAfterAnyOther)
+{
+    std::mt19937 random(43);
+    const auto below = [&](int n) { return static_cast<std::int32_t>(random() % static_cast<unsigned>(n)); };
+    const auto shape = [&](int x, int y) {
+        std::vector<TDoublePoint> points;
+        for (int i = 1 + below(7); i > 0; --i) points.push_back({x + below(4) + 0.5, y + below(4) + 0.5});
+        if (below(2) == 0) points.push_back(points.front());
+        return points;
+    };
+    const auto pen = [&](int widest) {
+        return TLogPen{static_cast<std::uint32_t>(below(5)), TPoint{below(widest + 1), 0}, RGB(below(256), 0, 90)};
+    };
+    int differing = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        std::vector<MapObject> before;
+        for (int i = below(4); i >= 0; --i) {
+            TAreaStyle area = SolidArea(RGB(200, 0, 0), PS_SOLID, RGB(0, 0, 0));
+            area.Outline.lopnWidth.x = 2 + below(3);
+            before.push_back(AreaObject({shape(80, 60)}, area));
+            MapObject line = MakeObject(otLine, {shape(70, 70)});
+            line.Style.Set(TLineStyle{PS_SOLID, TPoint{2 + below(5), 0}, RGB(0, 0, 0)});
+            before.push_back(line);
+        }
+        TAreaStyle style = SolidArea(RGB(0, 150, 0));
+        style.Outline = pen(6);
+        style.Brush.lbStyle = std::array{BS_SOLID, BS_HATCHED, BS_HOLLOW}[below(3)];
+        style.BackMode = below(2) == 0 ? OPAQUE : TRANSPARENT;
+        const std::int32_t opacity = below(2) == 0 ? 255 : 128;
+        MapObject object = MakeObject(below(3) == 0 ? otLine : otPolygon, {shape(20, 20)});
+        TCanvas fresh(TDoubleRect{0, 100, 100, 0}, 100, 100), used(TDoubleRect{0, 100, 100, 0}, 100, 100);
+        const auto draw = [&](TLayerPainter& painter) {
+            if (object.ObjType == otLine)
+                painter.DrawLineObject(object, style.Outline, TAffineTransform{});
+            else
+                painter.DrawAreaObject(object, opacity, style, TAffineTransform{});
+        };
+        fresh.Paint(draw);
+        used.Paint([&](TLayerPainter& painter) {
+            for (const MapObject& earlier : before) {
+                if (earlier.ObjType == otLine)
+                    painter.DrawLineObject(earlier, earlier.Style.As<TLineStyle>(), TAffineTransform{});
+                else
+                    painter.DrawAreaObject(earlier, 255, earlier.Style.As<TAreaStyle>(), TAffineTransform{});
+            }
+            draw(painter);
+        });
+        differing += fresh.Image.copy(0, 40, 60, 60) != used.Image.copy(0, 40, 60, 60);
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(LinePainting, PartsNeedTwoPoints)
