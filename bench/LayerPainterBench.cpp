@@ -233,13 +233,17 @@ void BM_Redraw(benchmark::State& state)
     state.counters["plain_s"] = plain;
     state.counters["ratio"] = redraw / plain;
 }
-BENCHMARK(BM_Redraw)
-    ->ArgsProduct({{100000, 1000000}, {1, 10}, {0, 1, 2, 3}})
-    ->ArgNames({"polygons", "zoom", "style"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5);
+// Both layers, fitted and zoomed in, in each style, each repetition timed
+// by the benchmark itself.
+void RedrawRows(benchmark::internal::Benchmark* rows)
+{
+    rows->ArgsProduct({{100000, 1000000}, {1, 10}, {0, 1, 2, 3}})
+        ->ArgNames({"polygons", "zoom", "style"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+}
+BENCHMARK(BM_Redraw)->Apply(RedrawRows)->Repetitions(5);
 
 // What the same redraw costs on one core: the map window's drawing held to
 // the calling thread beside the one-pass drawing of the same objects, one
@@ -262,12 +266,6 @@ void BM_RedrawOneCore(benchmark::State& state)
     state.counters["one_pass_s"] = onePass;
     state.counters["ratio"] = redraw / onePass;
 }
-BENCHMARK(BM_RedrawOneCore)
-    ->ArgsProduct({{100000, 1000000}, {1, 10}, {0, 1, 2, 3}})
-    ->ArgNames({"polygons", "zoom", "style"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+BENCHMARK(BM_RedrawOneCore)->Apply(RedrawRows)->Repetitions(3);
 
 } // namespace

@@ -75,13 +75,14 @@ struct TMapWindow {
     }
 };
 
-// The window is made at the first run and kept for the others; it goes
-// before the application, which the widgets need.
-TMapWindow& Window()
+// A window made at the first run and kept for the others; it goes before
+// the application, which the widgets need.
+template <class TWindow>
+TWindow& Kept()
 {
-    static std::unique_ptr<TMapWindow> window;
+    static std::unique_ptr<TWindow> window;
     if (!window) {
-        window = std::make_unique<TMapWindow>();
+        window = std::make_unique<TWindow>();
         qAddPostRoutine([] { window.reset(); });
     }
     return *window;
@@ -89,7 +90,7 @@ TMapWindow& Window()
 
 void BM_MapView_PaintWithoutChange(benchmark::State& state)
 {
-    TMapWindow& window = Window();
+    TMapWindow& window = Kept<TMapWindow>();
     QWidget& viewport = *window.View.viewport();
     if (viewport.size() != QSize(kWidth, kHeight)) {
         state.SkipWithError("the map is not 1920 x 1080");
@@ -125,19 +126,9 @@ struct TFrameWindow {
     }
 };
 
-TFrameWindow& FrameWindow()
-{
-    static std::unique_ptr<TFrameWindow> window;
-    if (!window) {
-        window = std::make_unique<TFrameWindow>();
-        qAddPostRoutine([] { window.reset(); });
-    }
-    return *window;
-}
-
 void BM_MapFrame_Fit(benchmark::State& state)
 {
-    TFrameWindow& window = FrameWindow();
+    TFrameWindow& window = Kept<TFrameWindow>();
     QWidget& map = *window.Frame.MapView().viewport();
     if (map.size() != kFrameMap) {
         state.SkipWithError("the frame's map is not 1942 x 1073");
