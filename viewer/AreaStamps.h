@@ -47,11 +47,12 @@ public:
     // each point of the largest area a stamp is made for.
     static constexpr std::size_t kMostBytes = 96;
 
+    // Adds a value's bytes; the key's makers stay within kMostBytes.
     template <class T>
     void Put(const T& value);
+    // Computes the hash once the key is whole.
     void Seal();
     std::uint64_t Hash() const { return HashValue; }
-    std::span<const std::uint8_t> Bytes() const { return {Data.data(), Length}; }
     bool operator==(const TStampKey& other) const;
 
 private:
