@@ -209,30 +209,27 @@ struct TRedrawCase {
     QImage Target;
 };
 
-// Arguments: polygons, zoom, style. One repetition redraws the layer as the
-// map window does, on every core, and draws the same screen points with
-// plain QPainter drawPolygon calls (solid brush, one-pixel pen) once,
-// interleaved; the ratio is that repetition's median redraw over its plain
-// drawing.
-void BM_Redraw(benchmark::State& state)
+// Runs the repetitions of a redraw row: each redraws the layer as the map
+// window does and then draws it the other way once, on a white image,
+// interleaved. The row's time is the redraw's; its ratio is that
+// repetition's median redraw over the other drawing, shown under `other`.
+void RedrawBeside(benchmark::State& state, TRedrawCase& map, const char* other,
+                  const std::function<void(QPainter&)>& drawOther)
 {
-    TRedrawCase map(state);
-    const std::vector<QPolygon> rings = ScreenRings(*map.Layer, map.View);
-    double redraw = 0, plain = 0;
+    double redraw = 0, beside = 0;
     for (auto _ : state) {
         redraw = TRedrawCase::Median([&] { map.Redraw(); });
-        plain = Seconds([&] {
+        beside = Seconds([&] {
             QPainter painter(&map.Target);
             painter.fillRect(map.Target.rect(), Qt::white);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(QColor(200, 30, 30));
-            for (const QPolygon& ring : rings) painter.drawPolygon(ring);
+            drawOther(painter);
         });
         state.SetIterationTime(redraw);
     }
-    state.counters["plain_s"] = plain;
-    state.counters["ratio"] = redraw / plain;
+    state.counters[other] = beside;
+    state.counters["ratio"] = redraw / beside;
 }
+
 // Both layers, fitted and zoomed in, in each style, each repetition timed
 // by the benchmark itself.
 void RedrawRows(benchmark::internal::Benchmark* rows)
@@ -243,28 +240,32 @@ void RedrawRows(benchmark::internal::Benchmark* rows)
         ->UseManualTime()
         ->Iterations(1);
 }
+
+// Arguments: polygons, zoom, style. The redraw on every core beside plain
+// QPainter drawPolygon calls (solid brush, one-pixel pen) of the same
+// screen points.
+void BM_Redraw(benchmark::State& state)
+{
+    TRedrawCase map(state);
+    const std::vector<QPolygon> rings = ScreenRings(*map.Layer, map.View);
+    RedrawBeside(state, map, "plain_s", [&](QPainter& painter) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(QColor(200, 30, 30));
+        for (const QPolygon& ring : rings) painter.drawPolygon(ring);
+    });
+}
 BENCHMARK(BM_Redraw)->Apply(RedrawRows)->Repetitions(5);
 
 // What the same redraw costs on one core: the map window's drawing held to
 // the calling thread beside the one-pass drawing of the same objects, one
-// after the other as TLayerPainter draws them. The ratio is the drawing's
-// over the one-pass drawing's.
+// after the other as TLayerPainter draws them.
 void BM_RedrawOneCore(benchmark::State& state)
 {
     TRedrawCase map(state);
     const TParallelLimit oneCore(1);
-    double redraw = 0, onePass = 0;
-    for (auto _ : state) {
-        redraw = TRedrawCase::Median([&] { map.Redraw(); });
-        onePass = Seconds([&] {
-            QPainter painter(&map.Target);
-            painter.fillRect(map.Target.rect(), Qt::white);
-            TLayerPainter(painter, map.View, map.Target.size()).DrawVectorLayer(*map.Layer);
-        });
-        state.SetIterationTime(redraw);
-    }
-    state.counters["one_pass_s"] = onePass;
-    state.counters["ratio"] = redraw / onePass;
+    RedrawBeside(state, map, "one_pass_s", [&](QPainter& painter) {
+        TLayerPainter(painter, map.View, map.Target.size()).DrawVectorLayer(*map.Layer);
+    });
 }
 BENCHMARK(BM_RedrawOneCore)->Apply(RedrawRows)->Repetitions(3);
 
